@@ -1,0 +1,48 @@
+#pragma once
+// Every file the game reads or writes goes through here (the browser build swaps the
+// storage underneath). Asset names are relative to the search paths.
+#include "engine/Value.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    /// Folders searched in order for a relative asset name.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    /// Full path of an existing asset, or "" when it is nowhere. Absolute paths pass through.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+
+    /// Whole file as text/bytes; empty when missing (check isFileExist to tell apart).
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    /// Reads a property-list dictionary; empty map (and one log line) on any problem.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+
+    /// Folder where save files live, ending in '/'. Created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+    /// Replaces `path` atomically: writes a temporary file beside it, flushes, renames.
+    /// On failure the old file is untouched and false is returned.
+    bool writeFileAtomically(const std::string& path, const void* data, size_t size) const;
+    /// Reads an absolute path (save files); false when it cannot be opened.
+    bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) const;
+
+    /// Directory part of a path ("a/b/c.png" -> "a/b/"), "" when none.
+    static std::string directoryOf(const std::string& path);
+
+private:
+    std::vector<std::string> searchPaths_;
+    mutable std::string writablePath_;
+};
+
+} // namespace eng

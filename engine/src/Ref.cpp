@@ -1,0 +1,36 @@
+#include "engine/Ref.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    // Releasing may autorelease more objects (a destructor creating one): loop until empty.
+    while (!objects_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* r : batch) r->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* r) const {
+    return std::find(objects_.begin(), objects_.end(), r) != objects_.end();
+}
+
+} // namespace eng

@@ -1,0 +1,111 @@
+#include "engine/FileUtils.h"
+#include "engine/Plist.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+TEST(Plist, ReadsRealWorldQuirks) {
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<!-- comment before root -->\r\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+        "<plist version=\"1.0\"><dict>\r\n"
+        "  <key>a</key><integer>500.0</integer>\r\n"
+        "  <key>b</key><real>500</real>\r\n"
+        "  <key>c</key><integer></integer>\r\n"
+        "  <key>d</key><string>  keep &amp; <![CDATA[<raw>]]> </string>\r\n"
+        "  <key>e</key><string/>\r\n"
+        "  <key>f</key><dict/>\r\n"
+        "  <key>g</key><array><true/><false/><data>aGVs\n bG8=</data></array>\r\n"
+        "</dict></plist>";
+    PlistResult r = parsePlist(text, "quirks");
+    ASSERT_TRUE(r.ok) << r.error;
+    const ValueMap& m = r.root.asValueMap();
+    EXPECT_EQ(valueAt(m, "a").asInt(), 500);
+    EXPECT_FLOAT_EQ(valueAt(m, "b").asFloat(), 500.0f);
+    EXPECT_EQ(valueAt(m, "c").asInt(), 0);
+    EXPECT_EQ(valueAt(m, "d").asString(), "  keep & <raw> ");
+    EXPECT_EQ(valueAt(m, "e").asString(), "");
+    EXPECT_EQ(valueAt(m, "f").getType(), Value::Type::Map);
+    const ValueVector& g = valueAt(m, "g").asValueVector();
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_TRUE(g[0].asBool());
+    EXPECT_FALSE(g[1].asBool());
+    EXPECT_EQ(std::string(g[2].asData().begin(), g[2].asData().end()), "hello");
+}
+
+TEST(Plist, RejectsBadInputWithAMessage) {
+    struct Case { const char* text; const char* needle; } cases[] = {
+        {"bplist00\x01\x02", "binary"},
+        {"<plist><dict><key>a</key></dict></plist>", "no value"},
+        {"<plist><dict><string>x</string></dict></plist>", "expected <key>"},
+        {"<plist><dict><key>a</key><integer>1</integer>", "XML error"},
+        {"<notplist/>", "no <plist>"},
+        {"<plist><bogus/></plist>", "unknown element"},
+    };
+    for (const Case& c : cases) {
+        PlistResult r = parsePlist(c.text, "bad");
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_NE(r.error.find(c.needle), std::string::npos) << r.error;
+    }
+}
+
+TEST(FileUtils, AtomicWriteReplacesAndFailureKeepsOldFile) {
+    auto dir = std::filesystem::temp_directory_path() / "sk_fileutils_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "save.dat").string();
+    FileUtils* fu = FileUtils::getInstance();
+    ASSERT_TRUE(fu->writeFileAtomically(path, "old", 3));
+    ASSERT_TRUE(fu->writeFileAtomically(path, "newer", 5));
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(fu->readWholeFile(path, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "newer");
+    // A folder in the temporary file's place makes the write fail: the old file must survive.
+    std::filesystem::create_directories(path + ".tmp");
+    EXPECT_FALSE(fu->writeFileAtomically(path, "lost", 4));
+    ASSERT_TRUE(fu->readWholeFile(path, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "newer");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Random, IntegerRangesIncludeBothEndsAndSeedReplays) {
+    Random::seed(7);
+    bool sawLo = false, sawHi = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::randomInt(1, 3);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 3);
+        sawLo |= v == 1;
+        sawHi |= v == 3;
+    }
+    EXPECT_TRUE(sawLo && sawHi);
+    Random::seed(42);
+    int a = Random::randomInt(0, 1000000);
+    Random::seed(42);
+    EXPECT_EQ(Random::randomInt(0, 1000000), a);
+}
+
+TEST(Ref, AutoreleasePoolReleasesUnlessRetained) {
+    struct Probe : Ref {
+        bool* dead;
+        explicit Probe(bool* d) : dead(d) {}
+        ~Probe() override { *dead = true; }
+    };
+    bool deadA = false, deadB = false;
+    auto* a = new Probe(&deadA);
+    auto* b = new Probe(&deadB);
+    a->autorelease();
+    b->autorelease();
+    b->retain();
+    AutoreleasePool::current().drain();
+    EXPECT_TRUE(deadA);
+    EXPECT_FALSE(deadB);
+    b->release();
+    EXPECT_TRUE(deadB);
+}
