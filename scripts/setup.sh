@@ -7,7 +7,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri
   libpugixml-dev nlohmann-json3-dev
-  libcairo2-dev libfreetype-dev libmp3lame-dev zlib1g-dev libpng-dev
+  libcairo2-dev libfreetype-dev libmp3lame-dev zlib1g-dev libpng-dev libjpeg-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
