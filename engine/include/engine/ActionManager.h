@@ -1,5 +1,6 @@
 #pragma once
 // Runs the actions of every node, in the order they were started.
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 

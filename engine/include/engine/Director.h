@@ -14,6 +14,9 @@ class ActionManager;
 class EventDispatcher;
 class RenderDevice;
 
+/// Whether the director exists (destructors must not create it).
+bool directorExists();
+
 class Director {
 public:
     static Director* getInstance();

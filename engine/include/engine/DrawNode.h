@@ -2,6 +2,7 @@
 // Untextured shapes in the node's space: rectangles, polygons, circles, segments.
 #include "engine/Node.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace eng {

@@ -198,10 +198,12 @@ protected:
     std::vector<Node*> children_;
     std::vector<EventListener*> listeners_;
     void* userData_ = nullptr;
-    /// Global depth inherited while visiting, so children of a lifted node stay lifted.
-    static float s_visitGlobalZ;
-
     friend class EventDispatcher;
+
+public:
+    /// Global depth of the subtree being visited (children of a lifted node stay lifted);
+    /// draw() implementations queue their geometry at this depth.
+    static float s_visitGlobalZ;
 };
 
 } // namespace eng

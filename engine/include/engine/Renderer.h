@@ -41,6 +41,7 @@ private:
         float globalZ;
         int kind; // 0 triangles, 1 stencil
         uint32_t texture;
+        const Texture2D* texKey; // batching key (handles are all 0 on the null device)
         BlendFunc blend;
         ShaderKind shader;
         float alphaThreshold;

@@ -1,6 +1,7 @@
 #pragma once
 // A textured quad: a picture file or a named frame of a loaded atlas.
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/SpriteFrame.h"
 
 #include <string>

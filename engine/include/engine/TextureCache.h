@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,6 +69,8 @@ private:
     std::thread thread_;
     bool quit_ = false;
     size_t inFlight_ = 0;
+    // Main-thread completions of threaded loads, by path.
+    std::map<std::string, std::function<void(bool, std::shared_ptr<Image>, std::string)>> completions_;
 };
 
 } // namespace eng

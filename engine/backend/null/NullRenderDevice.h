@@ -1,0 +1,29 @@
+#pragma once
+// A drawing device that draws nothing but counts what it is asked to draw (unit tests,
+// headless runs without GL).
+#include "engine/RenderDevice.h"
+
+namespace eng {
+
+class NullRenderDevice : public RenderDevice {
+public:
+    const char* name() const override { return "null"; }
+    uint32_t createTexture(const Image& img) override;
+    void destroyTexture(uint32_t) override { --liveTextures_; }
+    void setTextureFilter(uint32_t, bool) override {}
+    void beginFrame(Color4F) override { stats_ = {}; }
+    void drawTriangles(const Vertex*, int vertCount, const uint16_t*, int, uint32_t texture, BlendFunc, ShaderKind,
+                       float) override;
+    void stencil(StencilOp, int, bool) override {}
+    void endFrame() override {}
+    void setViewport(int, int, Rect) override {}
+    bool readPixels(Image&) override { return false; }
+    int liveTextures() const { return liveTextures_; }
+
+private:
+    uint32_t next_ = 0;
+    uint32_t lastTexture_ = 0xFFFFFFFF;
+    int liveTextures_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+// A text drawn with a vector font: rasterised into one texture whenever the text or its style
+// changes, drawn as one quad. The content size is the picture's size (text box plus outline
+// and shadow margins).
+#include "engine/Node.h"
+#include "engine/Renderer.h"
+#include "engine/ui/TextRasterizer.h"
+
+#include <string>
+
+namespace eng {
+
+class Texture2D;
+
+class LabelTTF : public Node {
+public:
+    static LabelTTF* create();
+    static LabelTTF* create(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Left,
+                            TextVAlignment v = TextVAlignment::Top);
+    ~LabelTTF() override;
+    bool init() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontFile(const std::string& file);
+    const std::string& getFontFile() const { return style_.fontFile; }
+    void setFontSize(float size);
+    float getFontSize() const { return style_.fontSize; }
+    /// The colour the glyphs are drawn in (the node colour tints on top of it).
+    void setTextColor(const Color3B& c);
+    const Color3B& getTextColor() const { return style_.color; }
+    /// A fixed box: width > 0 wraps lines, height > 0 fixes the height; (0, 0) fits the text.
+    void setDimensions(const Size& d);
+    const Size& getDimensions() const { return style_.dimensions; }
+    void setHorizontalAlignment(TextHAlignment a);
+    void setVerticalAlignment(TextVAlignment a);
+    TextHAlignment getHorizontalAlignment() const { return style_.hAlign; }
+    TextVAlignment getVerticalAlignment() const { return style_.vAlign; }
+    void enableOutline(const Color3B& c, float widthPx);
+    void enableShadow(const Color3B& c, const Vec2& offset, uint8_t opacity = 255);
+    void disableEffects();
+    const TextStyle& getStyle() const { return style_; }
+
+    /// Whether the label's own font failed and the fallback face drew it.
+    bool usesFallbackFont() const { return usedFallback_; }
+    int getLineCount() const { return lines_; }
+    /// The current picture (null for an empty text).
+    Texture2D* getTexture() const { return texture_; }
+
+    void draw(const Affine& transform) override;
+    Quad buildQuad(const Affine& transform) const;
+
+private:
+    /// Rasterises now unless construction is still setting the style up.
+    void refresh();
+
+    std::string text_;
+    TextStyle style_;
+    Texture2D* texture_ = nullptr;
+    bool usedFallback_ = false;
+    int lines_ = 0;
+    bool building_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,220 @@
+#include "engine/TextureCache.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+#include <functional>
+
+namespace eng {
+
+static TextureCache* s_cache = nullptr;
+
+TextureCache* TextureCache::getInstance() {
+    if (!s_cache) s_cache = new TextureCache();
+    return s_cache;
+}
+
+void TextureCache::destroyInstance() {
+    delete s_cache;
+    s_cache = nullptr;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    removeAllTextures();
+}
+
+Image TextureCache::placeholderImage(const std::string& name, int w, int h) {
+    // A box coloured from the name's hash with a dark frame and a cross, so a missing picture
+    // is plain to see and two missing pictures look different.
+    uint32_t hsh = 2166136261u;
+    for (char c : name) hsh = (hsh ^ uint8_t(c)) * 16777619u;
+    uint8_t r = uint8_t(96 + (hsh & 0x7F)), g = uint8_t(96 + ((hsh >> 8) & 0x7F)), b = uint8_t(96 + ((hsh >> 16) & 0x7F));
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
+            bool frame = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            bool cross = std::abs(x * h - y * w) < 2 * w || std::abs((w - 1 - x) * h - y * w) < 2 * w;
+            if (frame || cross) { p[0] = 40; p[1] = 20; p[2] = 40; }
+            else { p[0] = r; p[1] = g; p[2] = b; }
+            p[3] = 220;
+        }
+    return img;
+}
+
+bool TextureCache::decode(const std::vector<uint8_t>& bytes, Image& out, std::string& error) const {
+    if (!decoder_) {
+        error = "no image decoder installed";
+        return false;
+    }
+    if (bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
+    return decoder_(bytes, out, error) && out.valid();
+}
+
+Texture2D* TextureCache::makePlaceholder(const std::string& path) {
+    Texture2D* t = Texture2D::createWithImage(placeholderImage(path), path);
+    t->setPlaceholder(true);
+    t->retain();
+    textures_[path] = t;
+    return t;
+}
+
+Texture2D* TextureCache::finishLoad(const std::string& path, bool ok, Image& img, const std::string& err) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (!ok) {
+        if (err == "missing") logOnce("missing:" + path, "missing image: " + path);
+        else logOnce("broken:" + path, "cannot decode image " + path + ": " + err);
+        return makePlaceholder(path);
+    }
+    Texture2D* t = Texture2D::createWithImage(img, path);
+    t->retain();
+    textures_[path] = t;
+    return t;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    Image img;
+    std::string err = "missing";
+    bool ok = false;
+    if (!full.empty()) {
+        std::vector<uint8_t> bytes;
+        FileUtils::getInstance()->readWholeFile(full, bytes);
+        ok = decode(bytes, img, err);
+    }
+    return finishLoad(path, ok, img, err);
+}
+
+void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> done) {
+    Scheduler* sched = Director::getInstance()->getScheduler();
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        Texture2D* t = it->second;
+        t->retain();
+        sched->performOnMainThread([t, done] {
+            if (done) done(t);
+            t->release();
+        });
+        return;
+    }
+    auto& waiters = waiting_[path];
+    waiters.push_back(std::move(done));
+    if (waiters.size() > 1) return; // already on its way
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    ++inFlight_;
+    auto complete = [this, path](bool ok, std::shared_ptr<Image> img, std::string err) {
+        --inFlight_;
+        Texture2D* t = finishLoad(path, ok, *img, err);
+        auto ws = std::move(waiting_[path]);
+        waiting_.erase(path);
+        for (auto& w : ws)
+            if (w) w(t);
+    };
+    if (!threaded_) {
+        sched->performOnMainThread([this, full, complete] {
+            auto img = std::make_shared<Image>();
+            std::string err = "missing";
+            bool ok = false;
+            if (!full.empty()) {
+                std::vector<uint8_t> bytes;
+                FileUtils::getInstance()->readWholeFile(full, bytes);
+                ok = decode(bytes, *img, err);
+            }
+            complete(ok, img, err);
+        });
+        return;
+    }
+    // The completion is looked up again on the main thread by path.
+    completions_[path] = complete;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { loaderLoop(); });
+        jobs_.push_back({path, full});
+    }
+    cv_.notify_one();
+}
+
+size_t TextureCache::pendingLoads() const { return inFlight_; }
+
+void TextureCache::loaderLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+            if (quit_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        auto img = std::make_shared<Image>();
+        std::string err = "missing";
+        bool ok = false;
+        if (!job.full.empty()) {
+            std::vector<uint8_t> bytes;
+            FileUtils::getInstance()->readWholeFile(job.full, bytes);
+            ok = decode(bytes, *img, err);
+        }
+        std::string path = job.path;
+        // Upload and callbacks belong to the main thread.
+        Director::getInstance()->getScheduler()->performOnMainThread([this, path, ok, img, err] {
+            auto it = completions_.find(path);
+            if (it == completions_.end()) return;
+            auto fn = std::move(it->second);
+            completions_.erase(it);
+            fn(ok, img, err);
+        });
+    }
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* tex) {
+    if (!tex) return;
+    tex->retain();
+    if (auto it = textures_.find(key); it != textures_.end()) it->second->release();
+    textures_[key] = tex;
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it == textures_.end()) return;
+    it->second->release();
+    textures_.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& kv : textures_) kv.second->release();
+    textures_.clear();
+}
+
+} // namespace eng

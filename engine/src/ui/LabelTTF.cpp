@@ -1,0 +1,132 @@
+#include "engine/ui/LabelTTF.h"
+
+#include "engine/Texture2D.h"
+
+namespace eng {
+
+LabelTTF* LabelTTF::create() { return createWithInit<LabelTTF>(); }
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontFile, float fontSize,
+                           const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    LabelTTF* l = create();
+    l->building_ = true;
+    l->setString(text);
+    l->setFontFile(fontFile);
+    l->setFontSize(fontSize);
+    l->setDimensions(dimensions);
+    l->setHorizontalAlignment(h);
+    l->setVerticalAlignment(v);
+    l->building_ = false;
+    l->refresh();
+    return l;
+}
+
+LabelTTF::~LabelTTF() {
+    if (texture_) texture_->release();
+}
+
+bool LabelTTF::init() {
+    anchor_ = {0.5f, 0.5f};
+    refresh();
+    return true;
+}
+
+void LabelTTF::setString(const std::string& text) {
+    if (text == text_ && texture_) return;
+    text_ = text;
+    refresh();
+}
+
+void LabelTTF::setFontFile(const std::string& file) {
+    style_.fontFile = file;
+    refresh();
+}
+
+void LabelTTF::setFontSize(float size) {
+    style_.fontSize = size;
+    refresh();
+}
+
+void LabelTTF::setTextColor(const Color3B& c) {
+    style_.color = c;
+    refresh();
+}
+
+void LabelTTF::setDimensions(const Size& d) {
+    style_.dimensions = d;
+    refresh();
+}
+
+void LabelTTF::setHorizontalAlignment(TextHAlignment a) {
+    style_.hAlign = a;
+    refresh();
+}
+
+void LabelTTF::setVerticalAlignment(TextVAlignment a) {
+    style_.vAlign = a;
+    refresh();
+}
+
+void LabelTTF::enableOutline(const Color3B& c, float widthPx) {
+    style_.outlineColor = c;
+    style_.outlineWidth = widthPx;
+    refresh();
+}
+
+void LabelTTF::enableShadow(const Color3B& c, const Vec2& offset, uint8_t opacity) {
+    style_.shadow = true;
+    style_.shadowColor = c;
+    style_.shadowOffset = offset;
+    style_.shadowOpacity = opacity;
+    refresh();
+}
+
+void LabelTTF::disableEffects() {
+    style_.outlineWidth = 0;
+    style_.shadow = false;
+    refresh();
+}
+
+void LabelTTF::refresh() {
+    if (building_) return;
+    TextRasterResult r = rasterizeText(text_, style_);
+    usedFallback_ = r.usedFallback;
+    lines_ = r.lines;
+    if (texture_) {
+        texture_->release();
+        texture_ = nullptr;
+    }
+    if (r.image.valid()) {
+        texture_ = Texture2D::createWithImage(r.image);
+        if (texture_) {
+            texture_->retain();
+            texture_->setAntiAlias(true);
+        }
+    }
+    Node::setContentSize(r.size);
+}
+
+Quad LabelTTF::buildQuad(const Affine& t) const {
+    Quad q{};
+    const float w = contentSize_.width, h = contentSize_.height;
+    const Color3B c = displayedColor_;
+    const uint8_t a = displayedOpacity_;
+    auto vert = [&](float x, float y, float u, float v) {
+        Vec2 p = t.apply({x, y});
+        return Vertex{p.x, p.y, c.r, c.g, c.b, a, u, v};
+    };
+    // Image rows run top first, so v = 0 is the top edge.
+    q.bl = vert(0, 0, 0, 1);
+    q.br = vert(w, 0, 1, 1);
+    q.tl = vert(0, h, 0, 0);
+    q.tr = vert(w, h, 1, 0);
+    return q;
+}
+
+void LabelTTF::draw(const Affine& t) {
+    if (!texture_ || displayedOpacity_ == 0) return;
+    Quad q = buildQuad(t);
+    Renderer::getInstance()->addQuads(s_visitGlobalZ, texture_, BlendFunc::alpha(), shader_, &q, 1);
+}
+
+} // namespace eng

@@ -1,0 +1,302 @@
+#include "engine/ui/TextRasterizer.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxImageSide = 4096;
+
+struct Face {
+    std::vector<uint8_t> bytes; // FreeType reads from this memory for the face's lifetime
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+class FaceLibrary {
+public:
+    static FaceLibrary& get() {
+        static FaceLibrary lib;
+        return lib;
+    }
+    /// Null when the file cannot be read or is not a font (logged once).
+    Face* face(const std::string& file) {
+        if (!ft_) return nullptr;
+        auto it = faces_.find(file);
+        if (it != faces_.end()) return it->second.get();
+        std::unique_ptr<Face> f;
+        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(file);
+        if (bytes.empty()) {
+            logOnce("ttf:" + file, "font " + file + ": file not found");
+        } else {
+            f = std::make_unique<Face>();
+            f->bytes = std::move(bytes);
+            if (FT_New_Memory_Face(ft_, f->bytes.data(), FT_Long(f->bytes.size()), 0, &f->face) != 0) {
+                logOnce("ttf:" + file, "font " + file + ": not a font FreeType can read");
+                f->face = nullptr;
+                f.reset();
+            }
+        }
+        Face* raw = f.get();
+        faces_[file] = std::move(f);
+        return raw;
+    }
+    ~FaceLibrary() {
+        faces_.clear();
+        if (ft_) FT_Done_FreeType(ft_);
+    }
+
+private:
+    FaceLibrary() {
+        if (FT_Init_FreeType(&ft_) != 0) {
+            ft_ = nullptr;
+            logError("FreeType could not start: vector-font labels draw nothing");
+        }
+    }
+    FT_Library ft_ = nullptr;
+    std::map<std::string, std::unique_ptr<Face>> faces_;
+};
+
+struct GlyphInfo {
+    uint32_t code;
+    FT_UInt index;
+    float advance; // pixels, kerning with the previous glyph included in `kern`
+    float kern;
+};
+
+struct Line {
+    std::vector<GlyphInfo> glyphs;
+    float width = 0;
+};
+
+float advanceOf(FT_Face face, FT_UInt index) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return 0;
+    return float(face->glyph->advance.x) / 64.0f;
+}
+
+float kernOf(FT_Face face, FT_UInt prev, FT_UInt cur) {
+    if (!prev || !FT_HAS_KERNING(face)) return 0;
+    FT_Vector k{};
+    if (FT_Get_Kerning(face, prev, cur, FT_KERNING_DEFAULT, &k) != 0) return 0;
+    return float(k.x) / 64.0f;
+}
+
+void finishLine(std::vector<Line>& lines, Line& cur) {
+    cur.width = 0;
+    for (const GlyphInfo& g : cur.glyphs) cur.width += g.kern + g.advance;
+    lines.push_back(std::move(cur));
+    cur = Line{};
+}
+
+/// Breaks the text into lines: at '\n', and where a line would pass `maxWidth` (> 0), at the
+/// last space, or inside a word that does not fit a line by itself.
+std::vector<Line> layoutLines(FT_Face face, const std::vector<uint32_t>& codes, float maxWidth) {
+    std::vector<Line> lines;
+    Line cur;
+    float width = 0;
+    FT_UInt prev = 0;
+    for (uint32_t code : codes) {
+        if (code == '\n') {
+            finishLine(lines, cur);
+            width = 0;
+            prev = 0;
+            continue;
+        }
+        if (code == '\r') continue;
+        FT_UInt index = FT_Get_Char_Index(face, code);
+        GlyphInfo g{code, index, advanceOf(face, index), kernOf(face, prev, index)};
+        if (maxWidth > 0 && !cur.glyphs.empty() && width + g.kern + g.advance > maxWidth && code != ' ') {
+            // Find the last space to break at.
+            size_t cut = cur.glyphs.size();
+            while (cut > 0 && cur.glyphs[cut - 1].code != ' ') --cut;
+            Line next;
+            if (cut > 0) {
+                next.glyphs.assign(cur.glyphs.begin() + long(cut), cur.glyphs.end());
+                cur.glyphs.resize(cut - 1); // the space itself goes
+            }
+            while (!cur.glyphs.empty() && cur.glyphs.back().code == ' ') cur.glyphs.pop_back();
+            finishLine(lines, cur);
+            cur = std::move(next);
+            if (!cur.glyphs.empty()) cur.glyphs.front().kern = 0;
+            width = 0;
+            for (const GlyphInfo& x : cur.glyphs) width += x.kern + x.advance;
+            g.kern = cur.glyphs.empty() ? 0 : kernOf(face, cur.glyphs.back().index, index);
+        }
+        width += g.kern + g.advance;
+        cur.glyphs.push_back(g);
+        prev = index;
+    }
+    finishLine(lines, cur);
+    return lines;
+}
+
+/// Max filter over a disc of `radius`: the coverage of an outline around the glyphs.
+std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, float radius) {
+    const int r = int(std::ceil(radius));
+    std::vector<std::pair<int, int>> offsets;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (float(dx * dx + dy * dy) <= radius * radius + 0.5f) offsets.emplace_back(dx, dy);
+    std::vector<uint8_t> out(src.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = 0;
+            for (auto [dx, dy] : offsets) {
+                int sx = x + dx, sy = y + dy;
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                m = std::max(m, src[size_t(sy) * size_t(w) + size_t(sx)]);
+                if (m == 255) break;
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = m;
+        }
+    return out;
+}
+
+/// Straight-alpha "over" of one colour with coverage onto the picture.
+void blendLayer(Image& img, const std::vector<uint8_t>& cov, int covW, int covH, int ox, int oy, Color3B c,
+                float opacity) {
+    for (int y = 0; y < covH; ++y) {
+        int ty = y + oy;
+        if (ty < 0 || ty >= img.height) continue;
+        for (int x = 0; x < covW; ++x) {
+            int tx = x + ox;
+            if (tx < 0 || tx >= img.width) continue;
+            float a = float(cov[size_t(y) * size_t(covW) + size_t(x)]) / 255.0f * opacity;
+            if (a <= 0) continue;
+            uint8_t* p = &img.rgba[(size_t(ty) * size_t(img.width) + size_t(tx)) * 4];
+            float da = float(p[3]) / 255.0f;
+            float oa = a + da * (1 - a);
+            auto mix = [&](uint8_t s, uint8_t d) {
+                return uint8_t(std::lround((float(s) * a + float(d) * da * (1 - a)) / oa));
+            };
+            p[0] = mix(c.r, p[0]);
+            p[1] = mix(c.g, p[1]);
+            p[2] = mix(c.b, p[2]);
+            p[3] = uint8_t(std::lround(oa * 255.0f));
+        }
+    }
+}
+
+} // namespace
+
+const std::string& fallbackFontPath() {
+    static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return path;
+}
+
+TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) {
+    // FreeType faces are not thread-safe; labels are made on the main thread, but be safe.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+
+    TextRasterResult res;
+    FaceLibrary& lib = FaceLibrary::get();
+    Face* f = style.fontFile.empty() ? nullptr : lib.face(style.fontFile);
+    if (!f) {
+        res.usedFallback = true;
+        if (style.fontFile.empty()) logOnce("ttf:<none>", "vector label without a font: using " + fallbackFontPath());
+        f = lib.face(fallbackFontPath());
+    }
+    const float fontSize = std::clamp(std::isfinite(style.fontSize) ? style.fontSize : 24.0f, 1.0f, 512.0f);
+    const float boxW = std::isfinite(style.dimensions.width) ? std::clamp(style.dimensions.width, 0.0f, float(kMaxImageSide)) : 0;
+    const float boxH = std::isfinite(style.dimensions.height) ? std::clamp(style.dimensions.height, 0.0f, float(kMaxImageSide)) : 0;
+    const float outline = std::isfinite(style.outlineWidth) ? std::clamp(style.outlineWidth, 0.0f, 32.0f) : 0;
+    Vec2 shadowOff = style.shadow ? style.shadowOffset : Vec2{};
+    if (!std::isfinite(shadowOff.x) || !std::isfinite(shadowOff.y)) shadowOff = {};
+    shadowOff.x = std::clamp(shadowOff.x, -64.0f, 64.0f);
+    shadowOff.y = std::clamp(shadowOff.y, -64.0f, 64.0f);
+
+    std::vector<uint32_t> codes = decodeUtf8(text);
+    if (!f || !f->face) {
+        res.size = Size(boxW, boxH);
+        return res;
+    }
+    FT_Face face = f->face;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(fontSize)));
+    const float ascender = float(face->size->metrics.ascender) / 64.0f;
+    const float lineHeight = std::max(1.0f, float(face->size->metrics.height) / 64.0f);
+
+    std::vector<Line> lines = layoutLines(face, codes, boxW);
+    res.lines = int(lines.size());
+    float blockW = 0;
+    for (const Line& l : lines) blockW = std::max(blockW, l.width);
+    const float blockH = lineHeight * float(lines.size());
+    const float textBoxW = boxW > 0 ? boxW : std::ceil(blockW);
+    const float textBoxH = boxH > 0 ? boxH : std::ceil(blockH);
+
+    const int pad = int(std::ceil(outline));
+    const int shL = shadowOff.x < 0 ? int(std::ceil(-shadowOff.x)) : 0;
+    const int shR = shadowOff.x > 0 ? int(std::ceil(shadowOff.x)) : 0;
+    const int shT = shadowOff.y > 0 ? int(std::ceil(shadowOff.y)) : 0;
+    const int shB = shadowOff.y < 0 ? int(std::ceil(-shadowOff.y)) : 0;
+    const int W = std::min(kMaxImageSide, int(textBoxW) + 2 * pad + shL + shR);
+    const int H = std::min(kMaxImageSide, int(textBoxH) + 2 * pad + shT + shB);
+    res.size = Size(float(W), float(H));
+    if (W <= 0 || H <= 0 || codes.empty()) return res;
+
+    // Glyph coverage at the text's own place (without the shadow's shift).
+    std::vector<uint8_t> cov(size_t(W) * size_t(H), 0);
+    const float originX = float(pad + shL);
+    const float originY = float(pad + shT);
+    float blockTop = 0;
+    if (style.vAlign == TextVAlignment::Center) blockTop = (textBoxH - blockH) / 2;
+    else if (style.vAlign == TextVAlignment::Bottom) blockTop = textBoxH - blockH;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float x0 = 0;
+        if (style.hAlign == TextHAlignment::Center) x0 = (textBoxW - line.width) / 2;
+        else if (style.hAlign == TextHAlignment::Right) x0 = textBoxW - line.width;
+        res.lineStarts.push_back(originX + x0);
+        res.lineWidths.push_back(line.width);
+        const float baseline = originY + blockTop + lineHeight * float(li) + ascender;
+        float pen = originX + x0;
+        for (const GlyphInfo& g : line.glyphs) {
+            pen += g.kern;
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) == 0) {
+                const FT_Bitmap& bm = face->glyph->bitmap;
+                const int gx = int(std::lround(pen)) + face->glyph->bitmap_left;
+                const int gy = int(std::lround(baseline)) - face->glyph->bitmap_top;
+                if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                    for (unsigned r = 0; r < bm.rows; ++r) {
+                        int ty = gy + int(r);
+                        if (ty < 0 || ty >= H) continue;
+                        const uint8_t* src = bm.buffer + long(r) * bm.pitch;
+                        for (unsigned c = 0; c < bm.width; ++c) {
+                            int tx = gx + int(c);
+                            if (tx < 0 || tx >= W) continue;
+                            uint8_t& d = cov[size_t(ty) * size_t(W) + size_t(tx)];
+                            d = std::max(d, src[c]);
+                        }
+                    }
+                }
+            }
+            pen += g.advance;
+        }
+    }
+
+    res.image.width = W;
+    res.image.height = H;
+    res.image.rgba.assign(size_t(W) * size_t(H) * 4, 0);
+    std::vector<uint8_t> body = outline > 0 ? dilate(cov, W, H, outline) : cov;
+    if (style.shadow)
+        blendLayer(res.image, body, W, H, int(std::lround(shadowOff.x)), -int(std::lround(shadowOff.y)),
+                   style.shadowColor, float(style.shadowOpacity) / 255.0f);
+    if (outline > 0) blendLayer(res.image, body, W, H, 0, 0, style.outlineColor, 1.0f);
+    blendLayer(res.image, cov, W, H, 0, 0, style.color, 1.0f);
+    return res;
+}
+
+} // namespace eng

@@ -1,0 +1,9 @@
+# Labels and fonts, UI widgets and the UI layout loader, part of engine_core.
+target_sources(engine_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Utf8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BMFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LabelBMFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextRasterizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LabelTTF.cpp
+)
+target_link_libraries(engine_core PRIVATE PkgConfig::FREETYPE nlohmann_json::nlohmann_json)

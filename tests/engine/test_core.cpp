@@ -1,0 +1,298 @@
+#include "EngineFixture.h"
+
+#include "engine/Action.h"
+#include "engine/ClippingNode.h"
+#include "engine/DrawNode.h"
+#include "engine/Event.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+
+TEST_F(EngineTest, ScheduledStepsFollowTheTimeScale) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int ticks = 0, once = 0, updates = 0;
+    n->schedule([&](float) { ++ticks; }, 0.5f, "tick");
+    n->scheduleOnce([&](float) { ++once; }, 1.0f, "once");
+    struct U : Node {
+        int* count;
+        void update(float) override { ++*count; }
+    };
+    auto* u = new U();
+    u->count = &updates;
+    u->autorelease();
+    scene->addChild(u);
+    u->scheduleUpdate();
+    // The first of an interval's calls comes one interval after it starts.
+    director()->step(29);
+    EXPECT_EQ(ticks, 0);
+    director()->step(1);
+    EXPECT_EQ(ticks, 1);
+    director()->step(30);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(n->isScheduled("once"));
+    EXPECT_TRUE(n->isScheduled("tick"));
+    EXPECT_EQ(updates, 60);
+    // At a time scale of 0.01 a second of frames is a hundredth of a second of play.
+    director()->setTimeScale(0.01f);
+    director()->step(60);
+    EXPECT_EQ(ticks, 2);
+    director()->setTimeScale(1.0f);
+    n->unschedule("tick");
+    director()->step(60);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(EngineTest, PausedNodeAndNodeOffStageDoNotStep) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int ticks = 0;
+    n->schedule([&](float) { ++ticks; }, 0, "f");
+    n->pause();
+    director()->step(5);
+    EXPECT_EQ(ticks, 0);
+    n->resume();
+    director()->step(5);
+    EXPECT_EQ(ticks, 5);
+    n->retain();
+    n->removeFromParent(false); // kept for a pool: steps wait until it is back
+    director()->step(5);
+    EXPECT_EQ(ticks, 5);
+    scene->addChild(n);
+    n->release();
+    director()->step(5);
+    EXPECT_EQ(ticks, 10);
+}
+
+TEST_F(EngineTest, ActionsTimeWithSequenceDelayAndScale) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    bool called = false;
+    // 0.8 s wait then a 0.5 s fade: done at 1.3 s = frame 78.
+    n->runAction(Sequence::create({DelayTime::create(0.8f), FadeOut::create(0.5f), CallFunc::create([&] { called = true; })}));
+    director()->step(77);
+    EXPECT_FALSE(called);
+    EXPECT_GT(n->getOpacity(), 0);
+    director()->step(1);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(n->getOpacity(), 0);
+
+    Node* m = Node::create();
+    scene->addChild(m);
+    m->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    director()->setTimeScale(0.5f);
+    director()->step(60);
+    EXPECT_NEAR(m->getPositionX(), 50.0f, 0.01f);
+    director()->setTimeScale(1.0f);
+    director()->step(30);
+    EXPECT_NEAR(m->getPositionX(), 100.0f, 0.01f);
+    EXPECT_EQ(m->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, ActionTagsRepeatAndRemoveSelf) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* spin = RepeatForever::create(RotateBy::create(1.0f, 360));
+    spin->setTag(7);
+    n->runAction(spin);
+    int calls = 0;
+    n->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    director()->step(30);
+    EXPECT_EQ(calls, 3);
+    EXPECT_NEAR(n->getRotation(), 180.0f, 0.5f);
+    ASSERT_NE(n->getActionByTag(7), nullptr);
+    n->stopActionByTag(7);
+    director()->step(1);
+    EXPECT_EQ(n->getActionByTag(7), nullptr);
+    n->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
+    director()->step(6);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(EngineTest, CoordinateConversionWithAnchorRotationAndScale) {
+    Node* parent = Node::create();
+    parent->setContentSize(Size(200, 100));
+    parent->setAnchorPoint(Vec2(0.5f, 0.5f));
+    parent->setPosition(360, 640);
+    scene->addChild(parent);
+    // Anchor in the middle: local (100, 50) is the position.
+    EXPECT_NEAR(parent->convertToWorldSpace(Vec2(100, 50)).x, 360, 1e-3);
+    EXPECT_NEAR(parent->convertToWorldSpace(Vec2(100, 50)).y, 640, 1e-3);
+    parent->setRotation(90); // clockwise: local +x points down the screen
+    Vec2 w = parent->convertToWorldSpace(Vec2(110, 50));
+    EXPECT_NEAR(w.x, 360, 1e-3);
+    EXPECT_NEAR(w.y, 630, 1e-3);
+    parent->setRotation(0);
+    parent->setScale(2.0f, 0.5f);
+    w = parent->convertToWorldSpace(Vec2(0, 0));
+    EXPECT_NEAR(w.x, 160, 1e-3);
+    EXPECT_NEAR(w.y, 615, 1e-3);
+    Vec2 back = parent->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+    EXPECT_NEAR(parent->convertToNodeSpaceAR(Vec2(360, 640)).x, 0, 1e-3);
+}
+
+TEST_F(EngineTest, TouchesGoTopFirstAndSwallowingStopsThem) {
+    std::vector<std::string> got;
+    auto listen = [&](Node* n, const std::string& name, bool claim, bool swallow) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [&got, name, claim](Touch*) { got.push_back(name + ":began"); return claim; };
+        l->onTouchEnded = [&got, name](Touch*) { got.push_back(name + ":ended"); };
+        n->addEventListener(l);
+    };
+    Node* bottom = Node::create();
+    Node* middle = Node::create();
+    Node* top = Node::create();
+    scene->addChild(bottom, 1);
+    scene->addChild(top, 3);
+    scene->addChild(middle, 2);
+    listen(bottom, "bottom", true, false);
+    listen(middle, "middle", true, true);
+    listen(top, "top", false, true); // declines: the touch goes on
+    auto* d = director()->getEventDispatcher();
+    d->dispatchTouchBegan(0, Vec2(10, 10));
+    d->dispatchTouchEnded(0, Vec2(10, 10));
+    EXPECT_EQ(got, (std::vector<std::string>{"top:began", "middle:began", "middle:ended"}));
+
+    // A global depth lifts a node above everything.
+    got.clear();
+    bottom->setGlobalZOrder(10);
+    d->dispatchTouchBegan(1, Vec2(10, 10));
+    EXPECT_EQ(got.front(), "bottom:began");
+    d->dispatchTouchEnded(1, Vec2(10, 10));
+
+    // Invisible or removed nodes hear nothing.
+    got.clear();
+    bottom->setVisible(false);
+    middle->removeFromParent();
+    d->dispatchTouchBegan(2, Vec2(10, 10));
+    EXPECT_EQ(got, (std::vector<std::string>{"top:began"}));
+}
+
+TEST_F(EngineTest, SceneReplacementHappensAtTheNextFrame) {
+    Scene* next = Scene::create();
+    director()->replaceScene(next);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    director()->step(1);
+    EXPECT_EQ(director()->getRunningScene(), next);
+    EXPECT_TRUE(next->isRunning());
+}
+
+TEST_F(EngineTest, OpacityCascadesOnlyWhereAsked) {
+    Node* parent = Node::create();
+    Sprite* child = Sprite::create("nowhere.png");
+    parent->addChild(child);
+    scene->addChild(parent);
+    parent->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+}
+
+TEST_F(EngineTest, AtlasFramesMapTrimmedAndRotatedPictures) {
+    Image img;
+    img.width = 256;
+    img.height = 128;
+    img.rgba.assign(size_t(256) * 128 * 4, 255);
+    Texture2D* tex = Texture2D::createWithImage(img, "sheet.png");
+    const char* plist = R"(<plist version="1.0"><dict>
+      <key>frames</key><dict>
+        <key>trimmed.png</key><dict>
+          <key>frame</key><string>{{10,20},{30,40}}</string>
+          <key>offset</key><string>{5,-3}</string>
+          <key>rotated</key><false/>
+          <key>sourceColorRect</key><string>{{20,23},{30,40}}</string>
+          <key>sourceSize</key><string>{60,80}</string>
+        </dict>
+        <key>turned.png</key><dict>
+          <key>frame</key><string>{{100,0},{50,20}}</string>
+          <key>offset</key><string>{0,0}</string>
+          <key>rotated</key><true/>
+          <key>sourceSize</key><string>{50,20}</string>
+        </dict>
+        <key>outside.png</key><dict>
+          <key>frame</key><string>{{250,0},{50,20}}</string>
+          <key>sourceSize</key><string>{50,20}</string>
+        </dict>
+      </dict>
+      <key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key><string>{256,128}</string></dict>
+    </dict></plist>)";
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithText(plist, tex, "sheet.plist"));
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("outside.png"), nullptr);
+
+    Sprite* s = Sprite::createWithSpriteFrameName("trimmed.png");
+    EXPECT_EQ(s->getContentSize(), Size(60, 80));
+    Quad q = s->buildQuad(Affine{});
+    // Trimmed box: centred plus the offset (y up).
+    EXPECT_FLOAT_EQ(q.bl.x, 15 + 5);
+    EXPECT_FLOAT_EQ(q.bl.y, 20 - 3);
+    EXPECT_FLOAT_EQ(q.tr.x, 45 + 5);
+    EXPECT_FLOAT_EQ(q.tl.u, 10.0f / 256);
+    EXPECT_FLOAT_EQ(q.tl.v, 20.0f / 128);
+    EXPECT_FLOAT_EQ(q.br.u, 40.0f / 256);
+    EXPECT_FLOAT_EQ(q.br.v, 60.0f / 128);
+
+    Sprite* r = Sprite::createWithSpriteFrameName("turned.png");
+    Quad rq = r->buildQuad(Affine{});
+    // Stored 90 degrees clockwise: the upright top-left is at the sheet's (x+h, y).
+    EXPECT_FLOAT_EQ(rq.tl.u, 120.0f / 256);
+    EXPECT_FLOAT_EQ(rq.tl.v, 0.0f);
+    EXPECT_FLOAT_EQ(rq.bl.u, 100.0f / 256);
+    EXPECT_FLOAT_EQ(rq.bl.v, 0.0f);
+    EXPECT_FLOAT_EQ(rq.tr.v, 50.0f / 128);
+}
+
+TEST_F(EngineTest, OneAtlasOfManySpritesIsOneDrawCall) {
+    Image img;
+    img.width = img.height = 64;
+    img.rgba.assign(size_t(64) * 64 * 4, 255);
+    Texture2D* tex = Texture2D::createWithImage(img, "one.png");
+    for (int i = 0; i < 500; ++i) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setPosition(float(i % 700), float(i));
+        scene->addChild(s);
+    }
+    director()->step(1);
+    EXPECT_EQ(device.stats().drawCalls, 1);
+    // A colour layer between them breaks the batch in two.
+    scene->addChild(LayerColor::create(Color4B{0, 0, 0, 100}), 0);
+    Sprite* later = Sprite::createWithTexture(tex);
+    scene->addChild(later, 1);
+    director()->step(1);
+    EXPECT_EQ(device.stats().drawCalls, 3);
+}
+
+TEST_F(EngineTest, MissingPicturesGiveAStandInAndOneLogLine) {
+    int lines = 0;
+    setLogSink([&](LogLevel, const std::string& t) {
+        if (t.find("ghost.png") != std::string::npos) ++lines;
+    });
+    resetLogOnce();
+    Sprite* a = Sprite::create("ghost.png");
+    Sprite* b = Sprite::createWithSpriteFrameName("ghost.png");
+    Sprite* c = Sprite::create("ghost.png");
+    setLogSink(nullptr);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(a->getTexture()->isPlaceholder());
+    EXPECT_GT(a->getContentSize().width, 0);
+    EXPECT_EQ(lines, 2); // once as an image, once as a frame name
+}
+
+TEST_F(EngineTest, ClippingAndDrawNodesQueueStencilSteps) {
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(100, 100), Color4F{1, 1, 1, 1});
+    EXPECT_TRUE(stencil->containsPoint(Vec2(50, 50)));
+    EXPECT_FALSE(stencil->containsPoint(Vec2(150, 50)));
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(Sprite::create("x.png"));
+    scene->addChild(clip);
+    director()->step(1);
+    EXPECT_EQ(device.stats().drawCalls, 2); // the stencil shape and the clipped sprite
+}
