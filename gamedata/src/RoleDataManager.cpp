@@ -1,0 +1,38 @@
+#include "gamedata/RoleDataManager.h"
+
+#include "TableUtil.h"
+
+using namespace gamedata_detail;
+
+namespace {
+const std::string kFile = "data/car.csv";
+constexpr int kBase = 1001;
+} // namespace
+
+RoleDataManager* RoleDataManager::getInstance() {
+    static RoleDataManager* inst = [] {
+        auto* m = new RoleDataManager();
+        m->initRoleData();
+        return m;
+    }();
+    return inst;
+}
+
+void RoleDataManager::initRoleData() {
+    // Loading again (tests, tools) starts from an empty table.
+    *this = RoleDataManager();
+    CSVParser::Csv csv(kFile);
+    for (unsigned r = 1; r < csv.getRowCount(); ++r) {
+        unlockLvs_.push_back(intField(csv, r, 1, kFile));
+        prices_.push_back(intField(csv, r, 2, kFile));
+        hps_.push_back(intField(csv, r, 3, kFile));
+        attacks_.push_back(intField(csv, r, 4, kFile));
+        money_.push_back(floatField(csv, r, 6, kFile));
+    }
+}
+
+int RoleDataManager::getRoleCarUnlockLv(int id) const { return at(unlockLvs_, id - kBase, kFile, id); }
+int RoleDataManager::getRoleCarPrice(int id) const { return at(prices_, id - kBase, kFile, id); }
+int RoleDataManager::getRoleCarHp(int id) const { return at(hps_, id - kBase, kFile, id); }
+int RoleDataManager::getRoleCarAttack(int id) const { return at(attacks_, id - kBase, kFile, id); }
+float RoleDataManager::getRoleCarMoney(int id) const { return at(money_, id - kBase, kFile, id, 1.0f); }
