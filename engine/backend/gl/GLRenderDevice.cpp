@@ -1,0 +1,299 @@
+#include "GLRenderDevice.h"
+
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+const char* kVertex = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+uniform vec4 u_proj;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+    gl_Position = vec4(a_pos.x * u_proj.x + u_proj.z, a_pos.y * u_proj.y + u_proj.w, 0.0, 1.0);
+    v_color = a_color;
+    v_uv = a_uv;
+})";
+
+const char* kPlain = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_color; })";
+
+const char* kGrey = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() {
+    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(g, g, g, c.a);
+})";
+
+const char* kAlphaTest = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() {
+    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    if (c.a <= u_threshold) discard;
+    gl_FragColor = c;
+})";
+
+uint32_t compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        logError(std::string("shader compile failed: ") + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+GLRenderDevice::GLRenderDevice(float w, float h) : designW_(w), designH_(h), viewport_(0, 0, w, h) {}
+
+GLRenderDevice::~GLRenderDevice() {
+    for (auto& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+bool GLRenderDevice::buildProgram(Program& p, const char* fragment) {
+    uint32_t vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glBindAttribLocation(p.id, 0, "a_pos");
+    glBindAttribLocation(p.id, 1, "a_color");
+    glBindAttribLocation(p.id, 2, "a_uv");
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        logError("shader link failed");
+        return false;
+    }
+    p.uProj = glGetUniformLocation(p.id, "u_proj");
+    p.uTex = glGetUniformLocation(p.id, "u_tex");
+    p.uThreshold = glGetUniformLocation(p.id, "u_threshold");
+    return true;
+}
+
+bool GLRenderDevice::init() {
+    if (!buildProgram(programs_[0], kPlain) || !buildProgram(programs_[1], kGrey) ||
+        !buildProgram(programs_[2], kAlphaTest))
+        return false;
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    Image w;
+    w.width = w.height = 2;
+    w.rgba.assign(16, 255);
+    white_ = createTexture(w);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    logInfo(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+uint32_t GLRenderDevice::createTexture(const Image& img) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    boundTexture_ = t;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Non-power-of-two textures in ES 2 need clamping and no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+void GLRenderDevice::destroyTexture(uint32_t h) {
+    GLuint t = h;
+    if (boundTexture_ == h) boundTexture_ = 0xFFFFFFFF;
+    glDeleteTextures(1, &t);
+}
+
+void GLRenderDevice::setTextureFilter(uint32_t h, bool linear) {
+    glBindTexture(GL_TEXTURE_2D, h);
+    boundTexture_ = h;
+    GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+void GLRenderDevice::setViewport(int outW, int outH, Rect vp) {
+    outW_ = outW;
+    outH_ = outH;
+    viewport_ = vp;
+}
+
+void GLRenderDevice::beginFrame(Color4F clear) {
+    stats_ = {};
+    boundProgram_ = -1;
+    boundTexture_ = 0xFFFFFFFF;
+    boundBlend_ = {0, 0};
+    stencilLevel_ = 0;
+    glViewport(0, 0, outW_, outH_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Letterbox: only the design area gets the scene's clear colour.
+    GLint vy = GLint(float(outH_) - viewport_.origin.y - viewport_.size.height);
+    glViewport(GLint(viewport_.origin.x), vy, GLsizei(viewport_.size.width), GLsizei(viewport_.size.height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(viewport_.origin.x), vy, GLsizei(viewport_.size.width), GLsizei(viewport_.size.height));
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GLRenderDevice::drawTriangles(const Vertex* verts, int vertCount, const uint16_t* indices, int indexCount,
+                                   uint32_t texture, BlendFunc blend, ShaderKind shader, float alphaThreshold) {
+    int prog = writingMask_ ? 2 : (shader == ShaderKind::Grey ? 1 : shader == ShaderKind::AlphaTest ? 2 : 0);
+    Program& p = programs_[prog];
+    if (boundProgram_ != prog) {
+        glUseProgram(p.id);
+        glUniform4f(p.uProj, 2.0f / designW_, 2.0f / designH_, -1.0f, -1.0f);
+        glUniform1i(p.uTex, 0);
+        boundProgram_ = prog;
+    }
+    if (prog == 2) glUniform1f(p.uThreshold, std::max(alphaThreshold, 0.0f));
+    uint32_t tex = texture ? texture : white_;
+    if (tex != boundTexture_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture_ = tex;
+        ++stats_.textureBinds;
+    }
+    if (!(blend == boundBlend_)) {
+        glBlendFunc(blend.src, blend.dst);
+        boundBlend_ = blend;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * size_t(vertCount)), verts, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint16_t) * size_t(indexCount)), indices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    stats_.vertices += vertCount;
+}
+
+void GLRenderDevice::fullScreenQuad() {
+    Vertex v[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                   {designW_, 0, 255, 255, 255, 255, 0, 0},
+                   {0, designH_, 255, 255, 255, 255, 0, 0},
+                   {designW_, designH_, 255, 255, 255, 255, 0, 0}};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    bool saved = writingMask_;
+    writingMask_ = false;
+    drawTriangles(v, 4, idx, 6, 0, BlendFunc::alpha(), ShaderKind::Normal, 0);
+    writingMask_ = saved;
+}
+
+// Nested clips count up in the stencil buffer: a mask of level n turns n-1 into n where it
+// draws; clipped content draws where the value is n (or still n-1 when inverted).
+void GLRenderDevice::stencil(StencilOp op, int level, bool inverted) {
+    switch (op) {
+    case StencilOp::BeginWrite:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, level - 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        writingMask_ = true;
+        break;
+    case StencilOp::BeginTest:
+        writingMask_ = false;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, inverted ? level - 1 : level, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        stencilLevel_ = level;
+        break;
+    case StencilOp::End:
+        if (level <= 1) {
+            glStencilMask(0xFF);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            // Put the outer level back where this mask raised it.
+            glStencilMask(0xFF);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilFunc(GL_EQUAL, level, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            fullScreenQuad();
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilMask(0);
+            glStencilFunc(GL_EQUAL, level - 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+        stencilLevel_ = level - 1;
+        break;
+    }
+}
+
+void GLRenderDevice::endFrame() { glFlush(); }
+
+bool GLRenderDevice::readPixels(Image& out) {
+    out.width = outW_;
+    out.height = outH_;
+    out.rgba.assign(size_t(outW_) * outH_ * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    std::vector<uint8_t> row(size_t(outW_) * 4);
+    for (int y = 0; y < outH_ / 2; ++y) {
+        uint8_t* a = &out.rgba[size_t(y) * outW_ * 4];
+        uint8_t* b = &out.rgba[size_t(outH_ - 1 - y) * outW_ * 4];
+        std::copy(a, a + row.size(), row.data());
+        std::copy(b, b + row.size(), a);
+        std::copy(row.data(), row.data() + row.size(), b);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace eng
