@@ -6,6 +6,7 @@
 #include "engine/TextureCache.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
