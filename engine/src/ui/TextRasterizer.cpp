@@ -207,7 +207,7 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
     Face* f = style.fontFile.empty() ? nullptr : lib.face(style.fontFile);
     if (!f) {
         res.usedFallback = true;
-        if (style.fontFile.empty()) logOnce("ttf:<none>", "vector label without a font: using " + fallbackFontPath());
+        // An empty name asks for the fallback face; a named font that failed was logged above.
         f = lib.face(fallbackFontPath());
     }
     const float fontSize = std::clamp(std::isfinite(style.fontSize) ? style.fontSize : 24.0f, 1.0f, 512.0f);
@@ -220,7 +220,7 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
     shadowOff.y = std::clamp(shadowOff.y, -64.0f, 64.0f);
 
     std::vector<uint32_t> codes = decodeUtf8(text);
-    if (!f || !f->face) {
+    if (!f || !f->face || codes.empty()) {
         res.size = Size(boxW, boxH);
         return res;
     }

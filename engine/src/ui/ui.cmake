@@ -7,3 +7,13 @@ target_sources(engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LabelTTF.cpp
 )
 target_link_libraries(engine_core PRIVATE PkgConfig::FREETYPE nlohmann_json::nlohmann_json)
+target_sources(engine_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/NineSlice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadingBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
+)

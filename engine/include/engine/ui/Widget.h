@@ -66,6 +66,7 @@ protected:
     virtual void onPressStateChanged() {}
     virtual void onEnabledChanged() {}
     void fire(TouchEventType type);
+    void finishTouch(Touch* t, bool cancelled);
     PageView* enclosingPageView() const;
     void updateListener();
 
@@ -76,6 +77,8 @@ protected:
     bool highlighted_ = false;
     /// The id of the finger this widget claimed, or -1.
     int touchId_ = -1;
+    /// The finger whose events go on to the enclosing page view (outlives a cancel), or -1.
+    int forwardId_ = -1;
     EventListenerTouchOneByOne* listener_ = nullptr;
     TouchCallback touchCallback_;
     std::function<void(Ref*)> clickCallback_;
