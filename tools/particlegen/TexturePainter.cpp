@@ -32,9 +32,9 @@ void paintSpark(cairo_t* cr, double s) {
     // Four thin rays, brightest at the centre.
     for (int axis = 0; axis < 2; ++axis) {
         cairo_pattern_t* p = axis == 0 ? cairo_pattern_create_linear(0, 0, s, 0) : cairo_pattern_create_linear(0, 0, 0, s);
-        cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.06, 1, 1, 1, 0);
         cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 1);
-        cairo_pattern_add_color_stop_rgba(p, 1.0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.94, 1, 1, 1, 0);
         cairo_set_source(cr, p);
         const double w = s * 0.07;
         if (axis == 0) cairo_rectangle(cr, 0, s / 2 - w / 2, s, w);

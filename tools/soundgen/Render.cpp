@@ -33,11 +33,16 @@ std::vector<float> renderEffect(const EffectRecipe& recipe) {
     std::vector<float> out(n, 0.0f);
     uint32_t seed = 1;
     for (const Layer& l : recipe.layers) renderLayer(l, 1.0f, -1.0f, 1.0f, seed++, out, 0, false);
-    // Remove any DC left by held noise, then end on silence so a cut-off tail cannot click.
-    double mean = 0.0;
-    for (float v : out) mean += v;
-    mean /= std::max<size_t>(1, n);
-    for (float& v : out) v -= static_cast<float>(mean);
+    // Block any DC left by held noise (a 20 Hz high-pass: it starts from silence, unlike
+    // subtracting the mean), then end on silence so a cut-off tail cannot click.
+    const float pole = 1.0f - 2.0f * 3.14159265f * 20.0f / kSampleRate;
+    float prevIn = 0.0f, prevOut = 0.0f;
+    for (float& v : out) {
+        const float y = v - prevIn + pole * prevOut;
+        prevIn = v;
+        prevOut = y;
+        v = y;
+    }
     normalise(out, nullptr, recipe.peak);
     const size_t fade = std::min<size_t>(n, kSampleRate / 200);
     for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
