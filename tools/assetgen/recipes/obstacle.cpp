@@ -76,11 +76,6 @@ Canvas obstacle(int id, int w, int h) {
     const double x0 = M, y0 = M, cx = W / 2.0;
     auto fromBottom = [&](double y) { return H - M - y; };
     switch (id) {
-    case 6001: case 6009: // barrier with a warning lamp post
-        barrier(c, x0, fromBottom(60), w, 50);
-        art::solid(c, [&](Canvas& k) { k.roundRect(cx - 6, fromBottom(h - 20), 12, h - 80, 4); }, art::metal(cx - 6, cx + 6, Color::hex(0x8a8f99)));
-        lamp(c, cx, fromBottom(h - 25), id == 6001 ? Color::hex(0xff3a2a) : Color::hex(0xffc020));
-        break;
     case 6002: // cones
         for (int i = 0; i < 3; ++i) cone(c, x0 + 18 + i * (w - 36) / 2.0, y0 + h * (i % 2 ? 0.3 : 0.7), 16);
         break;
@@ -127,9 +122,9 @@ Canvas obstacle(int id, int w, int h) {
         for (double y = y0 + 10; y < y0 + h - 6; y += 14) { c.rect(x0 + 4, y, w - 8, 5); c.fill(Color::hex(0x1f5a36)); }
         c.text("SKW", cx, y0 + h / 2.0, 30, Color::hex(0xffffff, 0.85));
         break;
-    default: { // long walls: 6012, 6013, 6014, 6016 — barrier segments stacked, lamps at the table's heights
-        const int lights[4][3] = {{840, 1071, 1299}, {722, 967, 0}, {645, 1032, 0}, {665, 1032, 0}};
-        const int li = id == 6012 ? 0 : id == 6013 ? 1 : id == 6014 ? 2 : 3;
+    default: { // barriers and long walls (6001, 6009, 6012..6014, 6016): segments stacked, lamps at the lights' heights
+        const int lights[6][3] = {{840, 1071, 1299}, {722, 967, 0}, {645, 1032, 0}, {665, 1032, 0}, {363, 0, 0}, {355, 0, 0}};
+        const int li = id == 6012 ? 0 : id == 6013 ? 1 : id == 6014 ? 2 : id == 6016 ? 3 : id == 6001 ? 4 : 5;
         const double seg = 110;
         for (double y = y0; y < y0 + h - 4; y += seg) {
             const double sh = std::min(seg - 8, y0 + h - y);
