@@ -116,8 +116,10 @@ void Director::tick() {
     if (!animating_) return;
     applyPendingScene();
     float dt = frameDt_ * scheduler_->getTimeScale();
-    scheduler_->update(dt);
+    // Actions step before the scheduled steps, so an action started by a step (or by a
+    // finished load) gets its first time slice in the next frame.
     actions_->update(dt);
+    scheduler_->update(dt);
     applyPendingScene();
     draw();
     ++frames_;

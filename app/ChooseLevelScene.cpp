@@ -1,0 +1,52 @@
+#include "app/ChooseLevelScene.h"
+
+#include "app/GameUIHelp.h"
+#include "app/LoadingLayer.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "gamedata/UserDataManager.h"
+
+using namespace eng;
+
+const char* const ChooseLevelScene::kAtlases[9] = {
+    "icon.plist",     "car.plist",           "car_shop.plist",   "ui_and_fight_common.plist", "ui_common.plist",
+    "setting_layer.plist", "map_line.plist", "map_line_2.plist", "map_line_3.plist"};
+
+bool ChooseLevelScene::init() {
+    if (!LayerStackScene::init()) return false;
+    registerNotification();
+    clearStack();
+    LoadingLayer* cover = LoadingLayer::create();
+    cover->loadUIRes();
+    addChild(cover, 1000);
+    return true;
+}
+
+void ChooseLevelScene::addRes() {
+    for (const char* a : kAtlases) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(a);
+}
+
+void ChooseLevelScene::removeRes() {
+    for (const char* a : kAtlases)
+        if (std::string(a) != "ui_and_fight_common.plist") SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(a);
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void ChooseLevelScene::loadingOver(Ref*) {
+    addRes();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getSimpleComLv() >= 1 && !user->isGuideOver() && user->getOpenNewLevel()) {
+        // Nothing on the map may be touched while a newly opened level is revealed.
+        Node* blocker = GameUIHelp::createTouchBlocker(0);
+        blocker->setTag(999);
+        blocker->setLocalZOrder(999);
+        addLayer(blocker);
+    }
+}
+
+void ChooseLevelScene::onExit() {
+    LayerStackScene::onExit();
+    removeRes();
+}

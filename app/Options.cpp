@@ -1,0 +1,78 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+bool toInt(const std::string& s, long lo, long hi, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+std::string usageText() {
+    return "usage: skarnwell [switches]\n"
+           "  --headless          no window (offscreen drawing, or none)\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   write the last frame as a PNG\n"
+           "  --level N           start story level N (1-25) directly\n"
+           "  --challenge         start a challenge run directly\n"
+           "  --autoplay          a simple bot holds the finger and steers\n"
+           "  --seed N            seed the shared random generator\n"
+           "  --save-dir DIR      where the save files live\n"
+           "  --assets DIR        the asset folder to read\n"
+           "  --help, --version\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](const std::string& why) {
+        r.ok = false;
+        r.error = why;
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--challenge") o.challenge = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames") {
+            if (!value(v) || !toInt(v, 1, INT_MAX, n)) return fail("--frames needs a whole number of frames above 0");
+            o.frames = int(n);
+        } else if (a == "--level") {
+            if (!value(v) || !toInt(v, 1, 25, n)) return fail("--level needs a level from 1 to 25");
+            o.level = int(n);
+        } else if (a == "--seed") {
+            if (!value(v) || !toInt(v, 0, 4294967295L, n)) return fail("--seed needs a whole number from 0 to 4294967295");
+            o.seed = uint32_t(n);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return fail("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (a == "--save-dir") {
+            if (!value(v)) return fail("--save-dir needs a folder");
+            o.saveDir = v;
+        } else if (a == "--assets") {
+            if (!value(v)) return fail("--assets needs a folder");
+            o.assetsDir = v;
+        } else {
+            return fail("unknown switch: " + a);
+        }
+    }
+    return r;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program's command-line switches.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    int frames = 0;             ///< stop after this many frames (0 = play until closed)
+    std::string screenshot;     ///< PNG written after the last frame
+    std::optional<uint32_t> seed;
+    std::string saveDir;
+    std::string assetsDir;
+    int level = 0;              ///< start this battle directly (1..25)
+    bool challenge = false;
+    bool autoplay = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;
+    Options options;
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usageText();

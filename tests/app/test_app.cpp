@@ -1,0 +1,218 @@
+#include "../engine/EngineFixture.h"
+#include "RecordingAudio.h"
+
+#include "app/ChooseLevelScene.h"
+#include "app/FightScene.h"
+#include "app/GameInfo.h"
+#include "app/GameSound.h"
+#include "app/GameUIHelp.h"
+#include "app/HomeScene.h"
+#include "app/LoadingLayer.h"
+#include "app/Notifications.h"
+#include "app/Options.h"
+#include "engine/Event.h"
+#include "engine/FileUtils.h"
+#include "engine/NotificationCenter.h"
+
+#include <filesystem>
+
+using namespace eng;
+
+class AppTest : public EngineTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("sk_app_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        FileUtils::getInstance()->setWritablePath(dir.string());
+        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+        AudioEngine::setInstance(&audio);
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AudioEngine::setInstance(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    RecordingAudio audio;
+    std::filesystem::path dir;
+};
+
+TEST_F(AppTest, LoadingCoverFadesByCountAndPostsLoadingOverLater) {
+    NotificationCenter::destroyInstance();
+    int over = 0;
+    NotificationCenter::getInstance()->addObserver(this, [&](Ref*) { ++over; }, note::loadingOver);
+    LoadingLayer* l = LoadingLayer::create();
+    l->loadUIRes();
+    scene->addChild(l);
+    l->retain();
+    ASSERT_EQ(l->getTotal(), 17);
+    // Completions arrive in later frames, never in the request's own frame.
+    EXPECT_EQ(l->getLoadedCount(), 0);
+    // Drive the callback directly to see each step of the fade.
+    LoadingLayer* probe = LoadingLayer::create();
+    probe->retain();
+    std::vector<int> seen;
+    probe->beginCount(17);
+    for (int k = 1; k <= 17; ++k) {
+        probe->loadingCallBack(nullptr);
+        seen.push_back(probe->getCover()->getOpacity());
+    }
+    EXPECT_EQ(seen.front(), 248);
+    EXPECT_EQ(seen.back(), 130);
+    probe->release();
+
+    director()->step(1);
+    EXPECT_EQ(l->getLoadedCount(), 17);
+    EXPECT_EQ(over, 0);
+    director()->step(11);
+    EXPECT_EQ(over, 0);
+    director()->step(1); // 0.2 s after the last completion
+    EXPECT_GE(over, 1);
+    EXPECT_EQ(l->getParent(), nullptr);
+    l->release();
+}
+
+TEST_F(AppTest, LayerStackPushesAndPopsOneAtATime) {
+    ChooseLevelScene* menu = ChooseLevelScene::create();
+    director()->replaceScene(menu);
+    director()->step(1);
+    Layer* a = Layer::create();
+    Layer* b = Layer::create();
+    NotificationCenter* nc = NotificationCenter::getInstance();
+    nc->postNotification(note::popLayer, a);
+    nc->postNotification(note::popLayer, b);
+    ASSERT_EQ(menu->getLayerStack().size(), 2u);
+    EXPECT_GT(b->getLocalZOrder(), a->getLocalZOrder());
+    nc->postNotification(note::clickBackBtn);
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(a->getParent(), menu);
+    nc->postNotification(note::clickBackBtn);
+    EXPECT_EQ(a->getParent(), nullptr);
+    nc->postNotification(note::clickBackBtn);
+    EXPECT_TRUE(menu->getLayerStack().empty());
+}
+
+TEST_F(AppTest, ABattleSceneDropsTheMenuObservers) {
+    ChooseLevelScene* menu = ChooseLevelScene::create();
+    director()->replaceScene(menu);
+    director()->step(1);
+    int heard = 0;
+    Node* menuLayer = Node::create();
+    menu->addChild(menuLayer);
+    NotificationCenter::getInstance()->addObserver(menuLayer, [&](Ref*) { ++heard; }, note::updateMoney);
+    NotificationCenter::getInstance()->postNotification(note::updateMoney);
+    EXPECT_EQ(heard, 1);
+    g_GameInfo.curLevel = 7;
+    g_GameInfo.gameMode = 1;
+    FightScene* fight = FightScene::create();
+    NotificationCenter::getInstance()->postNotification(note::updateMoney);
+    EXPECT_EQ(heard, 1);
+    // The battle's reset: level 7 revives for 35 diamonds on a road of 500.
+    EXPECT_EQ(g_GameInfo.relifePrice, 35);
+    EXPECT_FLOAT_EQ(g_GameInfo.moveSpeed, 500.0f);
+    director()->replaceScene(fight);
+    director()->step(1);
+    Layer* pop = Layer::create();
+    NotificationCenter::getInstance()->postNotification(note::popLayer, pop);
+    EXPECT_EQ(pop->getParent(), fight);
+}
+
+TEST_F(AppTest, SoundSwitchesKeepTheAudioEngineQuiet) {
+    GameSound* s = GameSound::getInstance();
+    s->setEffectIsOpen(false);
+    s->setMusicIsOpen(false);
+    audio.calls.clear();
+    s->playEffect("sound/get_money.mp3");
+    s->playRoleShootEffect();
+    s->stopRoleShootEffect();
+    EXPECT_TRUE(audio.calls.empty());
+    // Music already playing is not stopped by a play request while music is off.
+    audio.playing = true;
+    s->playMusic("sound/bgm_boss.mp3", true);
+    EXPECT_TRUE(audio.playing);
+    EXPECT_EQ(audio.count("playMusic"), 0u);
+    s->setEffectIsOpen(true);
+    s->playRoleShootEffect();
+    s->stopRoleShootEffect();
+    EXPECT_EQ(audio.calls.back(), "stopEffect " + std::to_string(audio.lastId));
+    EXPECT_EQ(audio.count("playEffect sound/role_shoot.mp3 loop"), 1u);
+}
+
+TEST_F(AppTest, TitleLayerAppearsAfterOnePointThreeSecondsWithMusicOff) {
+    GameSound::getInstance()->setMusicIsOpen(false);
+    audio.calls.clear();
+    HomeScene* home = HomeScene::create();
+    director()->replaceScene(home);
+    director()->step(1);
+    EXPECT_EQ(audio.count("playMusic"), 0u);
+    EXPECT_EQ(audio.count("preloadEffect"), 27u);
+    auto titleShown = [&] {
+        for (Node* c : home->getChildren())
+            if (dynamic_cast<HomeLayer*>(c)) return true;
+        return false;
+    };
+    director()->step(76); // 77 frames since the scene started: 1.283 s
+    EXPECT_FALSE(titleShown());
+    director()->step(1); // frame 78 = 1.3 s
+    EXPECT_TRUE(titleShown());
+}
+
+TEST_F(AppTest, PlayButtonCancelledRestoresScaleAndEndedOpensTheMenu) {
+    HomeScene* home = HomeScene::create();
+    director()->replaceScene(home);
+    director()->step(80);
+    Node* play = nullptr;
+    for (Node* c : home->getChildren())
+        if (dynamic_cast<HomeLayer*>(c)) play = c->getChildByName("play_btn");
+    ASSERT_NE(play, nullptr);
+    Vec2 at = play->convertToWorldSpaceAR(Vec2());
+    auto* ev = director()->getEventDispatcher();
+    ev->dispatchTouchBegan(0, at);
+    director()->step(10);
+    EXPECT_NEAR(play->getScale(), 0.9f, 1e-3);
+    ev->dispatchTouchMoved(0, Vec2(at.x, at.y + 600));
+    ev->dispatchTouchEnded(0, Vec2(at.x, at.y + 600));
+    director()->step(10);
+    EXPECT_NEAR(play->getScale(), 1.0f, 1e-3);
+    EXPECT_EQ(director()->getRunningScene(), home);
+    ev->dispatchTouchBegan(0, at);
+    ev->dispatchTouchEnded(0, at);
+    director()->step(2);
+    EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST(Options, SwitchesParseAndBadOnesFail) {
+    ParseResult ok = parseOptions({"--headless", "--frames", "30", "--seed", "7", "--level", "3", "--challenge"});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.frames, 30);
+    EXPECT_EQ(*ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.level, 3);
+    EXPECT_TRUE(ok.options.challenge);
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--fly"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--level", "26"}, {"--seed", "-1"},
+             {"--screenshot"}, {"--frames", "--headless"}}) {
+        ParseResult r = parseOptions(bad);
+        EXPECT_FALSE(r.ok) << bad[0];
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+TEST(GameInfoRecord, SprintHoldsBackScriptSpeeds) {
+    GameInfo g;
+    g.gameMode = 2;
+    g.curLevel = 7;
+    g.resetForBattle();
+    EXPECT_FLOAT_EQ(g.moveSpeed, 1000.0f);
+    g.moveSpeed = 500;
+    g.startSprint();
+    EXPECT_FLOAT_EQ(g.moveSpeed, 2000.0f);
+    g.startSprint(); // a second pickup does not multiply again
+    EXPECT_FLOAT_EQ(g.moveSpeed, 2000.0f);
+    g.orderSpeed(800);
+    EXPECT_FLOAT_EQ(g.moveSpeed, 2000.0f);
+    g.endSprint();
+    EXPECT_FLOAT_EQ(g.moveSpeed, 800.0f);
+    EXPECT_EQ(g.pendingSpeed, 0);
+    EXPECT_FALSE(g.isSprint);
+}
