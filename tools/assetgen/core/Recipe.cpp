@@ -72,6 +72,21 @@ RecipeRegistrar::RecipeRegistrar(const char* name, const char* file, void (*fn)(
     Registry::instance().add({name, sourceStem(file), fn});
 }
 
+namespace {
+std::vector<std::pair<std::string, void (*)(Atlas&)>>& atlasParts() {
+    static std::vector<std::pair<std::string, void (*)(Atlas&)>> parts;
+    return parts;
+}
+} // namespace
+
+AtlasPartRegistrar::AtlasPartRegistrar(const char* sheet, void (*fn)(Atlas&)) { atlasParts().emplace_back(sheet, fn); }
+
+void applyAtlasParts(const std::string& sheet, Atlas& atlas) {
+    // Registration order differs between links; frames are keyed by name, so the sheet does not.
+    for (const auto& [name, fn] : atlasParts())
+        if (name == sheet) fn(atlas);
+}
+
 std::string sourceStem(const char* file) { return std::filesystem::path(file).stem().string(); }
 
 } // namespace ag

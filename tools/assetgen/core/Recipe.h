@@ -61,10 +61,25 @@ struct RecipeRegistrar {
     RecipeRegistrar(const char* name, const char* file, void (*fn)(Context&));
 };
 
+/// Extra frames for a sheet that another group owns (the shared sheets "ui_and_fight_common" and
+/// "car"): the owning recipe calls applyAtlasParts before writing. Put the part's file in
+/// recipes/<owning stem>/ so that editing it redraws the sheet.
+struct AtlasPartRegistrar {
+    AtlasPartRegistrar(const char* sheet, void (*fn)(Atlas&));
+};
+void applyAtlasParts(const std::string& sheet, Atlas& atlas);
+
 /// The stem of a source path: "/a/b/recipes/car.cpp" -> "car".
 std::string sourceStem(const char* file);
 
 } // namespace ag
+
+/// Adds frames to a shared sheet: ASSETGEN_ATLAS_PART(ui_and_fight_common, menu_icons) { atlas.add(...); }
+#define ASSETGEN_ATLAS_PART(sheet, part)                                                       \
+    static void assetgen_part_##sheet##_##part(::ag::Atlas& atlas);                            \
+    static const ::ag::AtlasPartRegistrar assetgen_part_reg_##sheet##_##part(#sheet,          \
+                                                                              &assetgen_part_##sheet##_##part); \
+    static void assetgen_part_##sheet##_##part([[maybe_unused]] ::ag::Atlas& atlas)
 
 /// Defines and registers a recipe group: ASSETGEN_RECIPE(car) { Atlas a("car"); ...; ctx.writeAtlas(a); }
 #define ASSETGEN_RECIPE(group)                                                     \

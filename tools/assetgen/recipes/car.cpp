@@ -105,5 +105,6 @@ ASSETGEN_RECIPE(car) {
     }
     atlas.add("car/enemy_303.png", missile());
     atlas.add("car/car_light.png", light());
+    ag::applyAtlasParts("car", atlas); // menu-only frames from recipes/car/
     ctx.writeAtlas(atlas);
 }

@@ -10,5 +10,6 @@ ASSETGEN_RECIPE(ui_and_fight_common) {
     fightcommon::addBullets(atlas);
     fightcommon::addItems(atlas);
     fightcommon::addHostileParts(atlas);
+    ag::applyAtlasParts("ui_and_fight_common", atlas); // menu-only frames from recipes/ui_and_fight_common/
     ctx.writeAtlas(atlas);
 }
