@@ -2,7 +2,10 @@
 add_executable(engine_ui_tests
   ${CMAKE_CURRENT_LIST_DIR}/test_bmfont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_widgets.cpp
 )
+target_include_directories(engine_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(engine_ui_tests PRIVATE engine_core engine_backend_null GTest::gtest_main)
 target_compile_definitions(engine_ui_tests PRIVATE
   SKARNWELL_UI_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures/ui")

@@ -97,6 +97,9 @@ bool Widget::onTouchBegan(Touch* t) {
 
 void Widget::onTouchMoved(Touch* t) {
     retain();
+    // The page view looks first: if the move makes it a swipe, this press ends as canceled.
+    if (forwardId_ == t->getId())
+        if (PageView* pv = enclosingPageView()) pv->interceptTouch(TouchEventType::Moved, this, t);
     if (touchId_ == t->getId()) {
         const bool inside = hitTest(t->getLocation());
         if (inside != highlighted_) {
@@ -105,8 +108,6 @@ void Widget::onTouchMoved(Touch* t) {
         }
         fire(TouchEventType::Moved);
     }
-    if (forwardId_ == t->getId())
-        if (PageView* pv = enclosingPageView()) pv->interceptTouch(TouchEventType::Moved, this, t);
     release();
 }
 

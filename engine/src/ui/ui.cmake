@@ -17,3 +17,7 @@ target_sources(engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
 )
+target_sources(engine_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutLoader.cpp
+)
