@@ -134,19 +134,31 @@ bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& png,
         error = "embedded texture is not base64";
         return false;
     }
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kTiffLE[4] = {'I', 'I', 42, 0}, kTiffBE[4] = {'M', 'M', 0, 42};
+    auto starts = [](const std::vector<uint8_t>& b, const uint8_t* m, size_t n) {
+        return b.size() >= n && std::equal(m, m + n, b.begin());
+    };
+    auto isTiff = [&](const std::vector<uint8_t>& b) { return starts(b, kTiffLE, 4) || starts(b, kTiffBE, 4); };
+    // Some tools embed the picture without compressing it: look before inflating.
+    if (isTiff(packed)) {
+        error = "embedded texture is a TIFF, which is not supported; save it as PNG";
+        return false;
+    }
+    if (starts(packed, kPng, 8)) {
+        png = std::move(packed);
+        return true;
+    }
     if (!inflateData(packed, png)) {
         error = "embedded texture is not gzip or zlib data, or is damaged";
         return false;
     }
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto starts = [&](const uint8_t* m, size_t n) { return png.size() >= n && std::equal(m, m + n, png.begin()); };
-    static const uint8_t kTiffLE[4] = {'I', 'I', 42, 0}, kTiffBE[4] = {'M', 'M', 0, 42};
-    if (starts(kTiffLE, 4) || starts(kTiffBE, 4)) {
+    if (isTiff(png)) {
         error = "embedded texture is a TIFF, which is not supported; save it as PNG";
         png.clear();
         return false;
     }
-    if (!starts(kPng, 8)) {
+    if (!starts(png, kPng, 8)) {
         error = "embedded texture is not a PNG";
         png.clear();
         return false;
