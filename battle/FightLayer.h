@@ -1,0 +1,242 @@
+#pragma once
+// The battle: a process-wide layer that owns the car, the road, the drawing layers of every
+// battle object, the lists of live objects and the pools of idle ones. Every battle object
+// reaches it through getInstance() to add or remove itself, to find the car or to drop loot.
+//
+// Ownership: each live list holds one reference to each of its objects and each pool one
+// reference to each idle object. Lists keep insertion order; removal keeps the order of the
+// rest. Pools are last in, first out, never shrink and are not filled ahead of need.
+//
+// What the battle layer calls on the objects it keeps (their classes live in hostiles/ and
+// player/; they must offer at least this):
+//   Bullet:   create(), getBulletType() (1 = player side), getBulletZorder() (1 = lower layer),
+//             unused(), stopMove(), startMove()
+//   Enemy:    create(), getEnemySkinId() (303 = missile, drawn above the others), unused(),
+//             stopMove(), startMove(), hitEnable(), beHit(int) -> remaining hp
+//   Item:     create(), initItem(int), unused(), setItemMoveDir(bool), setMoneyMoveInfo(float),
+//             setIsDetected(bool), stopMove(), startMove()
+//   Obstacle: create(), unused(), stopMove(), startMove()
+//   Decorate: create(), stopMove(), startMove()
+//   Frisbee:  setRole(RoleCar*)
+//   LittleBoss, Boss: isDie(), move()
+//   FightLogicLayer: setFightLayer(FightLayer*) and the checks named in update()
+//   CreateEnemyCtr:  setFightLayer(FightLayer*), creatEnemy(), isCreateOver(), getTotalDis(),
+//                    changeEndlessData()
+#include "engine/Scene.h"
+#include "engine/Types.h"
+
+#include <vector>
+
+namespace eng {
+class Touch;
+class EventListenerTouchOneByOne;
+namespace ui { class LabelBMFont; }
+}
+
+class RoleCar;
+class GameBgLayer;
+class FightMenuLayer;
+class FightLogicLayer;
+class CreateEnemyCtr;
+class Bullet;
+class Enemy;
+class Item;
+class Obstacle;
+class Decorate;
+class Frisbee;
+class LittleBoss;
+class Boss;
+class Wingman;
+
+class FightLayer : public eng::Layer {
+public:
+    // Depths inside the child layers.
+    static constexpr int kDecorateZ = 5000;
+    static constexpr int kObstacleZ = 6000;
+    static constexpr int kEnemyZ = 7000;
+    static constexpr int kMissileEnemyZ = 7500;   ///< enemy skin 303
+    static constexpr int kItemZ = 10000;
+    static constexpr int kBossZ = 11000;
+    static constexpr int kReallyDecorateZ = 12000;
+    static constexpr int kScoreLabelZ = 10000;    ///< in the battle layer itself
+    static constexpr int kMissileSkinId = 303;
+    static constexpr float kDragMinX = 70.f;
+    static constexpr float kDragMaxX = 650.f;
+    static constexpr float kRunTimeScale = 1.0f;
+    static constexpr float kLiftedTimeScale = 0.01f;
+    static constexpr float kRelifeTimeScale = 0.1f;
+
+    // ---- lifecycle and wiring ----
+    /// The battle layer, built (init) on first use; a fresh one after the last left the stage.
+    static FightLayer* getInstance();
+    /// True while a battle layer exists (does not create one).
+    static bool hasInstance();
+    bool init() override;
+    void initData();
+    void setMenuLayer(FightMenuLayer* layer);
+    FightMenuLayer* getMenuLayer() const { return m_menuLayer; }
+    /// Leaving the stage releases the pools, removes every child, destroys the spawner and
+    /// forgets the singleton.
+    void onExit() override;
+    /// Runs the collision rules in their fixed order.
+    void update(float dt) override;
+
+    // ---- pools ----
+    Bullet* getBullet();
+    Enemy* getEnemy();
+    Item* getItem();
+    Obstacle* getObstacle();
+    Decorate* getDecorate();
+    eng::ui::LabelBMFont* getScoreLabel();
+
+    // ---- add and remove ----
+    void addBullet(Bullet* bullet);
+    void removeBullet(Bullet* bullet);
+    void addEnemy(Enemy* enemy);
+    void removeEnemy(Enemy* enemy);
+    void addObstacle(Obstacle* o);
+    void removeObstacle(Obstacle* o);
+    void addDecorate(Decorate* d);
+    void addReallyDecorate(Decorate* d);
+    void removeDecorate(Decorate* d);
+    void removeItem(Item* item);
+    void addFrisbee(Frisbee* disc);
+    void removeFrisbee(Frisbee* disc);
+    void addLittleBoss(LittleBoss* b);
+    void addBoss(Boss* b);
+    void littleBossDie();
+    void bossDie();
+
+    // ---- queries and small operations ----
+    RoleCar* getRole() const { return m_role; }
+    GameBgLayer* getBgLayer() const { return m_bgLayer; }
+    eng::Vec2 getRolePos() const;
+    eng::Vec2 getRoleCarConvertPos() const;
+    eng::Vec2 getObjectWorldPos(const eng::Vec2& p) const;
+    eng::Vec2 getObjectNodePos(const eng::Vec2& p) const;
+    int getFightPer() const;
+    void updateRoleHp(int hp, float maxHp);
+    void updateScore();
+    void hideStartTip();
+    void setDetectedEnable(bool on);
+
+    // ---- battle flow ----
+    void startCreateEnemy();
+    void stopCreateEnemy();
+    void createObject(float dt);
+    void checkGameWin(float dt);
+    void checkRoleIsDie(float dt);
+    void stopMoveObject();
+    void startMoveObject();
+    void pauseGame();
+    void resumeGame();
+    void roleDie();
+    void showRelifeLayer();
+    void roleRelife();
+    void gameOver();
+    void roleHitItem(Item* item);
+    void enemyDrop(int id, const eng::Vec2& point, bool attracted);
+    void dropMoney(int id, int count, const eng::Vec2& point, bool attracted);
+    void bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const eng::Vec2& point);
+    void showEnemyScore(int score, const eng::Vec2& point);
+    void showBossGuide();
+    void bossGuideOver();
+    void tankerBoom(const eng::Vec2& point);
+    void tankBulletBoom();
+    void checkWingmanLaserHit(Wingman* wingman);
+
+    // ---- touch control ----
+    bool touchBegan(eng::Touch* touch);
+    void touchMoved(eng::Touch* touch);
+    void touchEnded(eng::Touch* touch);
+
+    // ---- state, for the flow, the HUD, tests and the autoplayer ----
+    bool isTouchHeld() const { return m_touchHeld; }
+    bool isFirstTouchPending() const { return m_firstTouchPending; }
+    bool isTouchControl() const { return m_touchControl; }
+    void setTouchControl(bool on) { m_touchControl = on; }
+    bool isItemDetection() const { return m_itemDetection; }
+    bool isBattleWon() const { return m_battleWon; }
+    /// Set once the battle has ended for good (win screen or result layer shown).
+    bool isBattleOver() const { return m_battleOver; }
+
+    eng::Layer* getObjectLayer() const { return m_objectLayer; }
+    eng::Layer* getLowerBulletLayer() const { return m_lowerBulletLayer; }
+    eng::Layer* getTopLayer() const { return m_topLayer; }
+    eng::Layer* getBossLayer() const { return m_bossLayer; }
+    FightLogicLayer* getLogic() const { return m_logic; }
+    CreateEnemyCtr* getSpawner() const { return m_spawner; }
+
+    std::vector<Bullet*>& getRoleBullets() { return m_roleBullets; }
+    std::vector<Bullet*>& getEnemyBullets() { return m_enemyBullets; }
+    std::vector<Enemy*>& getEnemies() { return m_enemies; }
+    std::vector<Item*>& getItems() { return m_items; }
+    std::vector<Obstacle*>& getObstacles() { return m_obstacles; }
+    std::vector<Decorate*>& getDecorates() { return m_decorates; }
+    std::vector<Frisbee*>& getFrisbees() { return m_frisbees; }
+    LittleBoss* getLittleBoss() const { return m_littleBoss; }
+    Boss* getBoss() const { return m_boss; }
+
+    size_t getBulletPoolSize() const { return m_bulletPool.size(); }
+    size_t getEnemyPoolSize() const { return m_enemyPool.size(); }
+    size_t getItemPoolSize() const { return m_itemPool.size(); }
+    size_t getObstaclePoolSize() const { return m_obstaclePool.size(); }
+    size_t getDecoratePoolSize() const { return m_decoratePool.size(); }
+    size_t getScoreLabelPoolSize() const { return m_scoreLabelPool.size(); }
+
+    ~FightLayer() override;
+
+private:
+    // The collision rules, in the order update() runs them.
+    void checkRoleBulletHitEnemy();
+    void checkChainsawHitEnemy();
+    void checkRoleHitEnemy();
+    void checkRoleHitItem();
+    void checkEnemyBulletHitRole();
+    void checkRoleHitObstacle();
+    void checkBossBeHit();
+    void checkLittleBossBeHit();
+    void checkDetectedItem();
+
+    void panWorld(float carX);
+    void releaseObjects();
+    void releaseHostileObjects();
+    void addItemAt(Item* item, int id, const eng::Vec2& point);
+    void showWinLayer();
+
+    RoleCar* m_role = nullptr;
+    GameBgLayer* m_bgLayer = nullptr;
+    eng::Layer* m_objectLayer = nullptr;
+    eng::Layer* m_lowerBulletLayer = nullptr;
+    eng::Layer* m_topLayer = nullptr;
+    eng::Layer* m_bossLayer = nullptr;
+    FightMenuLayer* m_menuLayer = nullptr;
+    FightLogicLayer* m_logic = nullptr;
+    CreateEnemyCtr* m_spawner = nullptr;
+
+    std::vector<Bullet*> m_bulletPool;
+    std::vector<Enemy*> m_enemyPool;
+    std::vector<Item*> m_itemPool;
+    std::vector<Obstacle*> m_obstaclePool;
+    std::vector<Decorate*> m_decoratePool;
+    std::vector<eng::ui::LabelBMFont*> m_scoreLabelPool;
+
+    std::vector<Bullet*> m_roleBullets;
+    std::vector<Bullet*> m_enemyBullets;
+    std::vector<Enemy*> m_enemies;
+    std::vector<Item*> m_items;
+    std::vector<Obstacle*> m_obstacles;
+    std::vector<Decorate*> m_decorates;
+    std::vector<Frisbee*> m_frisbees;
+    LittleBoss* m_littleBoss = nullptr;
+    Boss* m_boss = nullptr;
+
+    bool m_touchHeld = false;
+    bool m_firstTouchPending = true;
+    bool m_touchControl = true;
+    bool m_itemDetection = false;
+    bool m_battleWon = false;
+    bool m_battleOver = false;
+    float m_winDelay = 0;
+    int m_heldTouchId = -1;
+};
