@@ -115,6 +115,10 @@ TEST_F(LayoutTest, BuildsTheTreeWithKindsAndProperties) {
     EXPECT_FALSE(pages->isSwallowTouches());
     EXPECT_EQ(pages->getPage(1)->getTag(), 2);
     EXPECT_EQ(pages->getPage(1)->getContentSize(), Size(720, 815)); // pages take the view's size
+
+    // Every kind draws: one frame queues and flushes their quads.
+    director()->step(1);
+    EXPECT_GT(device.stats().drawCalls, 0);
 }
 
 TEST_F(LayoutTest, NestedChildrenAreFoundByTagAndByName) {

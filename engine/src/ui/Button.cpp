@@ -121,6 +121,7 @@ void Button::draw(const Affine& t) {
     pictureShown()->draw(t, contentSize_, scale9_, displayedColor_, displayedOpacity_, shader, flipX_, flipY_);
     if (title_ && !title_->getString().empty()) {
         title_->setOpacity(displayedOpacity_);
+        title_->setGreyScale(shader == ShaderKind::Grey, false);
         title_->visit(t, true);
     }
 }

@@ -172,6 +172,7 @@ void LabelBMFont::draw(const Affine& t) {
         if (fallback_) {
             fallback_->setOpacity(displayedOpacity_);
             fallback_->setColor(displayedColor_);
+            fallback_->setGreyScale(isGreyScale(), false);
             fallback_->visit(t, true);
         }
         return;

@@ -95,7 +95,7 @@ Node* makeOwn(const NodeDesc& d) {
         t->setTextVerticalAlignment(d.vAlign);
         if (d.hasOutline) t->enableOutline(d.outlineColor, d.outlineWidth);
         if (d.hasShadow) t->enableShadow(d.shadowColor, d.shadowOffset, d.shadowOpacity);
-        t->setString(d.text);
+        // The text itself comes last (build), after colour and box, so it is drawn once.
         return t;
     }
     case Kind::TextBMFont: {
@@ -139,6 +139,7 @@ Node* build(const NodeDesc& d) {
     if (!n) return nullptr;
     // A nested root keeps its own values unless this node writes them.
     applyCommon(n, d, d.kind == Kind::LayoutFile ? d.present : ~0u);
+    if (d.kind == Kind::Text) static_cast<Text*>(n)->setString(d.text);
     auto* pv = dynamic_cast<PageView*>(n);
     for (const NodeDesc& c : d.children) {
         Node* child = build(c);

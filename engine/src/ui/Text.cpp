@@ -71,6 +71,7 @@ void Text::disableEffects() {
 void Text::draw(const Affine& t) {
     label_->setOpacity(displayedOpacity_);
     label_->setColor(displayedColor_);
+    label_->setGreyScale(isGreyScale(), false);
     label_->visit(t, true);
 }
 
@@ -123,6 +124,7 @@ float TextBMFont::getLetterSpacing() const { return label_->getLetterSpacing(); 
 void TextBMFont::draw(const Affine& t) {
     label_->setOpacity(displayedOpacity_);
     label_->setColor(displayedColor_);
+    label_->setGreyScale(isGreyScale(), false);
     label_->visit(t, true);
 }
 
