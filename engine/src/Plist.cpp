@@ -49,7 +49,7 @@ struct Reader {
         if (tag == "integer") {
             std::string t = trim(textOf(n));
             // Real files write 500.0 inside <integer> and leave it empty; both are readable.
-            if (t.find_first_of(".eE") != std::string::npos) out = Value(static_cast<int64_t>(std::strtod(t.c_str(), nullptr)));
+            if (t.find_first_of(".eE") != std::string::npos) out = Value(Value(std::strtod(t.c_str(), nullptr)).asInt64());
             else out = Value(static_cast<int64_t>(std::strtoll(t.c_str(), nullptr, 10)));
             return true;
         }

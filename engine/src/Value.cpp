@@ -29,14 +29,14 @@ int64_t Value::asInt64() const {
     switch (type_) {
     case Type::Bool:
     case Type::Integer: return i_;
-    case Type::Real: return static_cast<int64_t>(d_);
+    case Type::Real: return d_ >= -9.2e18 && d_ <= 9.2e18 ? static_cast<int64_t>(d_) : (d_ > 0 ? INT64_MAX : (d_ < 0 ? INT64_MIN : 0));
     case Type::String: return std::strtoll(s_.c_str(), nullptr, 10);
     default: return 0;
     }
 }
 
 int Value::asInt() const {
-    if (type_ == Type::String) return static_cast<int>(std::strtod(s_.c_str(), nullptr));
+    if (type_ == Type::String) { double d = std::strtod(s_.c_str(), nullptr); return d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int>(d) : (d > 0 ? INT32_MAX : (d < 0 ? INT32_MIN : 0)); }
     return static_cast<int>(asInt64());
 }
 
