@@ -48,29 +48,26 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    for (Action*& a : it->second.actions)
+// Stops the actions of `target` carrying `tag`: the first one, or every one.
+static void removeTagged(std::vector<Action*>& actions, int tag, bool all) {
+    for (Action*& a : actions)
         if (a && a->getTag() == tag) {
             Action* x = a;
             a = nullptr;
             x->stop();
             x->release();
-            return;
+            if (!all) return;
         }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end()) removeTagged(it->second.actions, tag, false);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    for (Action*& a : it->second.actions)
-        if (a && a->getTag() == tag) {
-            Action* x = a;
-            a = nullptr;
-            x->stop();
-            x->release();
-        }
+    if (it != targets_.end()) removeTagged(it->second.actions, tag, true);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

@@ -12,10 +12,9 @@ Renderer* Renderer::getInstance() {
     return &r;
 }
 
-void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads,
-                        int count, float alphaThreshold) {
-    if (count <= 0) return;
-    Cmd c{};
+static Renderer::Cmd geometryCmd(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader,
+                                 float alphaThreshold, int firstVert, int vertCount, int firstIndex, int indexCount) {
+    Renderer::Cmd c{};
     c.globalZ = globalZ;
     c.kind = 0;
     c.texture = tex ? tex->getHandle() : 0;
@@ -23,10 +22,18 @@ void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKi
     c.blend = blend;
     c.shader = shader;
     c.alphaThreshold = alphaThreshold;
-    c.firstVert = int(verts_.size());
-    c.vertCount = count * 4;
-    c.firstIndex = int(indices_.size());
-    c.indexCount = count * 6;
+    c.firstVert = firstVert;
+    c.vertCount = vertCount;
+    c.firstIndex = firstIndex;
+    c.indexCount = indexCount;
+    return c;
+}
+
+void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads,
+                        int count, float alphaThreshold) {
+    if (count <= 0) return;
+    Cmd c = geometryCmd(globalZ, tex, blend, shader, alphaThreshold, int(verts_.size()), count * 4,
+                        int(indices_.size()), count * 6);
     for (int i = 0; i < count; ++i) {
         const Quad& q = quads[i];
         uint16_t b = uint16_t(i * 4);
@@ -43,18 +50,8 @@ void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKi
 void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
                             int vertCount, const uint16_t* indices, int indexCount, float alphaThreshold) {
     if (vertCount <= 0 || indexCount <= 0) return;
-    Cmd c{};
-    c.globalZ = globalZ;
-    c.kind = 0;
-    c.texture = tex ? tex->getHandle() : 0;
-    c.texKey = tex;
-    c.blend = blend;
-    c.shader = shader;
-    c.alphaThreshold = alphaThreshold;
-    c.firstVert = int(verts_.size());
-    c.vertCount = vertCount;
-    c.firstIndex = int(indices_.size());
-    c.indexCount = indexCount;
+    Cmd c = geometryCmd(globalZ, tex, blend, shader, alphaThreshold, int(verts_.size()), vertCount,
+                        int(indices_.size()), indexCount);
     verts_.insert(verts_.end(), verts, verts + vertCount);
     indices_.insert(indices_.end(), indices, indices + indexCount);
     cmds_.push_back(c);

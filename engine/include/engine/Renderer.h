@@ -36,7 +36,7 @@ public:
     /// Draw calls of the last flush.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
-private:
+    /// One queued piece of drawing.
     struct Cmd {
         float globalZ;
         int kind; // 0 triangles, 1 stencil
@@ -50,6 +50,8 @@ private:
         int level;
         bool inverted;
     };
+
+private:
     std::vector<Cmd> cmds_;
     std::vector<Vertex> verts_;
     std::vector<uint16_t> indices_;
