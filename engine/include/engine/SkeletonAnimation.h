@@ -24,6 +24,8 @@ public:
     static SkeletonAnimation* createWithData(SkeletonData* data);
     ~SkeletonAnimation() override;
     bool init(SkeletonData* data);
+    /// An empty skeleton (as for missing data).
+    bool init() override { return init(nullptr); }
 
     SkeletonData* getData() const { return data_.get(); }
     Skeleton& getSkeleton() { return *skeleton_; }

@@ -72,9 +72,10 @@ const json& expectArray(const json& v, const std::string& where) {
     return v;
 }
 
-const json& expectObject(const json& v, const std::string& where) {
-    if (!v.is_object()) fault(where + " is not an object");
-    if (v.size() > kMaxItems) fault(where + " has too many entries");
+const json& expectObject(const json& v, const std::string& where, const char* suffix = "") {
+    // Messages are built only on failure: this runs for every key of every timeline.
+    if (!v.is_object()) fault(where + suffix + " is not an object");
+    if (v.size() > kMaxItems) fault(where + suffix + " has too many entries");
     return v;
 }
 
@@ -308,7 +309,7 @@ struct Reader {
         expectArray(keys, where);
         if (keys.empty()) fault(where + " has no keys");
         for (const json& k : keys) {
-            expectObject(k, where + " key");
+            expectObject(k, where, " key");
             float t = num(k, "time", 0, where);
             if (t < 0) fault(where + ": negative key time");
             if (!tl.times.empty() && t < tl.times.back()) fault(where + ": keys out of time order");
@@ -446,7 +447,7 @@ struct Reader {
         expectArray(keys, where);
         float last = 0;
         for (const json& k : keys) {
-            expectObject(k, where + " key");
+            expectObject(k, where, " key");
             SkeletonEvent e;
             e.time = num(k, "time", 0, where);
             if (e.time < 0 || e.time < last) fault(where + ": keys out of time order");
@@ -480,7 +481,7 @@ struct Reader {
             std::vector<int> unchanged(size_t(count) - offsets->size());
             int original = 0, kept = 0;
             for (const json& o : *offsets) {
-                expectObject(o, where + " offset");
+                expectObject(o, where, " offset");
                 std::string sn = str(o, "slot", "", where);
                 int slot = d.findSlot(sn);
                 if (slot < 0) fault(where + ": slot '" + sn + "' not found");
