@@ -76,6 +76,15 @@ TEST_F(ParticleTest, AutoRemovedOnceDurationAndLastLifeAreOver) {
     for (int i = 0; i < 12 && holder->getChildrenCount() > 0; ++i) p->update(dt); // up to 0.9 s
     EXPECT_EQ(holder->getChildrenCount(), 0u);
 
+    // On stage the director steps it, and it removes itself the same way.
+    ParticleSystem* staged = ParticleSystem::createWithConfig(still(10, 0.3f, 0.5f), nullptr);
+    staged->setAutoRemoveOnFinish(true);
+    holder->addChild(staged);
+    director()->step(30);
+    EXPECT_GT(staged->getParticleCount(), 0);
+    director()->step(30);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+
     // Forever (-1) never finishes on its own.
     ParticleSystem* forever = ParticleSystem::createWithConfig(still(10, 0.3f, -1), nullptr);
     forever->setAutoRemoveOnFinish(true);

@@ -295,6 +295,17 @@ TEST_F(SkeletonTest, DrawsThroughTheBatcher) {
     EXPECT_EQ(r->lastDrawCalls(), 2);
 }
 
+TEST_F(SkeletonTest, AdvancesWithTheDirectorAndItsTimeScale) {
+    SkeletonAnimation* n = make();
+    n->setAnimation(0, "turn", true);
+    director()->step(30);
+    EXPECT_NEAR(n->getCurrent(0)->getTrackTime(), 0.5f, 1e-3f);
+    director()->setTimeScale(0.5f);
+    director()->step(30);
+    EXPECT_NEAR(n->getCurrent(0)->getTrackTime(), 0.75f, 1e-3f);
+    director()->setTimeScale(1.0f);
+}
+
 TEST_F(SkeletonTest, MissingDataGivesASafeEmptyNode) {
     SkeletonAnimation* n = SkeletonAnimation::createWithData(nullptr);
     ASSERT_NE(n, nullptr);

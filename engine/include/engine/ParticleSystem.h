@@ -74,7 +74,7 @@ private:
         // radius mode
         float angle, degreesPerSecond, radius, deltaRadius;
     };
-    void emit();
+    void emit(Vec2 origin);
     Vec2 emitterPoint() const;
 
     ParticleConfig config_;

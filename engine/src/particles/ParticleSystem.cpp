@@ -141,12 +141,12 @@ Vec2 ParticleSystem::emitterPoint() const {
     }
 }
 
-void ParticleSystem::emit() {
+void ParticleSystem::emit(Vec2 origin) {
     const ParticleConfig& c = config_;
     Particle p{};
     p.life = std::max(0.0f, c.life + c.lifeVar * rnd());
     float inv = p.life > 0 ? 1.0f / p.life : 0.0f;
-    p.start = emitterPoint();
+    p.start = origin;
     p.pos = {c.sourceVar.x * rnd(), c.sourceVar.y * rnd()};
 
     Color4F s{clamp01(c.startColor.r + c.startColorVar.r * rnd()), clamp01(c.startColor.g + c.startColorVar.g * rnd()),
@@ -189,8 +189,9 @@ void ParticleSystem::update(float dt) {
     if (active_ && emissionRate_ > 0) {
         float every = std::isinf(emissionRate_) ? 0.0f : 1.0f / emissionRate_;
         if (particles_.size() < max) emitCounter_ += dt;
+        Vec2 origin = particles_.size() < max && emitCounter_ > every ? emitterPoint() : Vec2();
         while (particles_.size() < max && emitCounter_ > every) {
-            emit();
+            emit(origin);
             emitCounter_ -= every;
         }
         if (every == 0) emitCounter_ = 0;
