@@ -356,3 +356,32 @@ TEST_F(ShippedData, StringTableHoldsEveryKeyTheGameUses) {
         EXPECT_EQ(placeholders, want) << key << ": \"" << text << "\"";
     }
 }
+
+TEST_F(ShippedData, NewPlayerOutgunsTheFirstBattles) {
+    // Car 1001 with the starting main weapon fires one bullet every 0.11 s. Over the time
+    // the road takes to run a script, that must be well above the hit points on offer, or
+    // a new player cannot clear the tutorial and level 1 (both are played without upgrades).
+    // Bosses wait for the car, so for them the fight's length counts instead.
+    auto* e = EnemyDataManager::getInstance();
+    Csv tec = table("technology.csv");
+    double dps = (RoleDataManager::getInstance()->getRoleCarAttack(1001) + Csv::toInt(tec[11][13])) / 0.11;
+    for (int lv : {0, 1}) {
+        Csv c = table("levelData_" + std::to_string(lv) + ".csv");
+        double hp = 0, speed = 500, seconds = 0, lastDist = 0;
+        for (unsigned r = 1; r < c.getRowCount(); ++r) {
+            double d = Csv::toFloat(c[r][0]) * 100;
+            seconds += (d - lastDist) / speed;
+            lastDist = d;
+            if (int s = Csv::toInt(c[r][10]); s != 0) speed = 100.0 * s;
+            for (unsigned k = 1; k <= 6; ++k) {
+                int v = Csv::toInt(c[r][k]);
+                if (isEnemy(v)) hp += e->getEnemyHp(v) + Csv::toInt(c[r][7]);
+                // A boss stays until it is beaten, so it is measured in time, not road.
+                if (v >= 4001 && v <= 4999) {
+                    EXPECT_LT(Csv::toInt(BossDataManager::getInstance()->getBossHp(v)) / dps, 30.0) << v;
+                }
+            }
+        }
+        EXPECT_GT(dps * seconds, 1.5 * hp) << "level " << lv << ": " << seconds << " s of road for " << hp << " hp";
+    }
+}
