@@ -7,8 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace eng {
+
+namespace {
+std::string hex(uint32_t code) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", unsigned(code));
+    return buf;
+}
+} // namespace
 
 LabelBMFont* LabelBMFont::create() { return createWithInit<LabelBMFont>(); }
 
@@ -128,7 +137,7 @@ void LabelBMFont::updateLayout() {
         const BMFontGlyph* g = d.glyph(code);
         if (!g) {
             logOnce("fntglyph:" + fntFile_ + ":" + std::to_string(code),
-                    "bitmap font " + fntFile_ + " has no glyph for U+" + std::to_string(code));
+                    "bitmap font " + fntFile_ + " has no glyph for U+" + hex(code));
             g = d.glyph('?');
             if (!g) continue;
         }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace eng {
 
@@ -18,9 +19,48 @@ namespace {
 
 constexpr int kMaxImageSide = 4096;
 
+/// A rendered glyph at one pixel size.
+struct CachedGlyph {
+    float advance = 0;
+    int left = 0, top = 0;
+    int width = 0, rows = 0;
+    std::vector<uint8_t> coverage; // width x rows, 8-bit
+};
+
 struct Face {
     std::vector<uint8_t> bytes; // FreeType reads from this memory for the face's lifetime
     FT_Face face = nullptr;
+    std::unordered_map<uint64_t, CachedGlyph> glyphs; // by (pixel size << 32 | glyph index)
+    unsigned pixelSize = 0;
+
+    void setPixelSize(unsigned px) {
+        if (px == pixelSize) return;
+        FT_Set_Pixel_Sizes(face, 0, px);
+        pixelSize = px;
+    }
+    /// Loads and renders a glyph once per size; labels re-rasterise often (text reveals).
+    const CachedGlyph& glyph(FT_UInt index) {
+        const uint64_t key = (uint64_t(pixelSize) << 32) | index;
+        auto it = glyphs.find(key);
+        if (it != glyphs.end()) return it->second;
+        if (glyphs.size() > 8192) glyphs.clear(); // bound the memory of many sizes and scripts
+        CachedGlyph g;
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0) {
+            const FT_GlyphSlot slot = face->glyph;
+            g.advance = float(slot->advance.x) / 64.0f;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            const FT_Bitmap& bm = slot->bitmap;
+            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.buffer) {
+                g.width = int(bm.width);
+                g.rows = int(bm.rows);
+                g.coverage.resize(size_t(g.width) * size_t(g.rows));
+                for (int r = 0; r < g.rows; ++r)
+                    std::copy_n(bm.buffer + long(r) * bm.pitch, g.width, g.coverage.begin() + long(r) * g.width);
+            }
+        }
+        return glyphs.emplace(key, std::move(g)).first->second;
+    }
     ~Face() {
         if (face) FT_Done_Face(face);
     }
@@ -82,10 +122,6 @@ struct Line {
     float width = 0;
 };
 
-float advanceOf(FT_Face face, FT_UInt index) {
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return 0;
-    return float(face->glyph->advance.x) / 64.0f;
-}
 
 float kernOf(FT_Face face, FT_UInt prev, FT_UInt cur) {
     if (!prev || !FT_HAS_KERNING(face)) return 0;
@@ -103,7 +139,8 @@ void finishLine(std::vector<Line>& lines, Line& cur) {
 
 /// Breaks the text into lines: at '\n', and where a line would pass `maxWidth` (> 0), at the
 /// last space, or inside a word that does not fit a line by itself.
-std::vector<Line> layoutLines(FT_Face face, const std::vector<uint32_t>& codes, float maxWidth) {
+std::vector<Line> layoutLines(Face& f, const std::vector<uint32_t>& codes, float maxWidth) {
+    FT_Face face = f.face;
     std::vector<Line> lines;
     Line cur;
     float width = 0;
@@ -117,7 +154,7 @@ std::vector<Line> layoutLines(FT_Face face, const std::vector<uint32_t>& codes, 
         }
         if (code == '\r') continue;
         FT_UInt index = FT_Get_Char_Index(face, code);
-        GlyphInfo g{code, index, advanceOf(face, index), kernOf(face, prev, index)};
+        GlyphInfo g{code, index, f.glyph(index).advance, kernOf(face, prev, index)};
         if (maxWidth > 0 && !cur.glyphs.empty() && width + g.kern + g.advance > maxWidth && code != ' ') {
             // Find the last space to break at.
             size_t cut = cur.glyphs.size();
@@ -225,11 +262,11 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
         return res;
     }
     FT_Face face = f->face;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(fontSize)));
+    f->setPixelSize(unsigned(std::lround(fontSize)));
     const float ascender = float(face->size->metrics.ascender) / 64.0f;
     const float lineHeight = std::max(1.0f, float(face->size->metrics.height) / 64.0f);
 
-    std::vector<Line> lines = layoutLines(face, codes, boxW);
+    std::vector<Line> lines = layoutLines(*f, codes, boxW);
     res.lines = int(lines.size());
     float blockW = 0;
     for (const Line& l : lines) blockW = std::max(blockW, l.width);
@@ -265,22 +302,18 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
         float pen = originX + x0;
         for (const GlyphInfo& g : line.glyphs) {
             pen += g.kern;
-            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) == 0) {
-                const FT_Bitmap& bm = face->glyph->bitmap;
-                const int gx = int(std::lround(pen)) + face->glyph->bitmap_left;
-                const int gy = int(std::lround(baseline)) - face->glyph->bitmap_top;
-                if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                    for (unsigned r = 0; r < bm.rows; ++r) {
-                        int ty = gy + int(r);
-                        if (ty < 0 || ty >= H) continue;
-                        const uint8_t* src = bm.buffer + long(r) * bm.pitch;
-                        for (unsigned c = 0; c < bm.width; ++c) {
-                            int tx = gx + int(c);
-                            if (tx < 0 || tx >= W) continue;
-                            uint8_t& d = cov[size_t(ty) * size_t(W) + size_t(tx)];
-                            d = std::max(d, src[c]);
-                        }
-                    }
+            const CachedGlyph& cg = f->glyph(g.index);
+            const int gx = int(std::lround(pen)) + cg.left;
+            const int gy = int(std::lround(baseline)) - cg.top;
+            for (int r = 0; r < cg.rows; ++r) {
+                const int ty = gy + r;
+                if (ty < 0 || ty >= H) continue;
+                const uint8_t* src = cg.coverage.data() + size_t(r) * size_t(cg.width);
+                for (int c = 0; c < cg.width; ++c) {
+                    const int tx = gx + c;
+                    if (tx < 0 || tx >= W) continue;
+                    uint8_t& d = cov[size_t(ty) * size_t(W) + size_t(tx)];
+                    d = std::max(d, src[c]);
                 }
             }
             pen += g.advance;
