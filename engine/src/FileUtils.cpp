@@ -139,6 +139,13 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::unlink(tmp.c_str());
         return false;
     }
+    // Make the rename itself durable: sync the folder that holds the file.
+    std::string dir = directoryOf(path);
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     return true;
 }
 

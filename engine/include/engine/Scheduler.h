@@ -60,7 +60,6 @@ private:
     std::vector<std::function<void()>> mainThreadRunning_;
     float timeScale_ = 1.0f;
     bool updating_ = false;
-    int generation_ = 0;
 };
 
 } // namespace eng
