@@ -105,6 +105,8 @@ TEST_F(LayoutTest, BuildsTheTreeWithKindsAndProperties) {
     ASSERT_NE(dynamic_cast<Layout*>(panel), nullptr);
     EXPECT_TRUE(panel->isCascadeOpacityEnabled());
     EXPECT_EQ(panel->getAnchorPoint(), Vec2(0, 0));
+    panel->setOpacity(100); // the description fades with its panel
+    EXPECT_EQ(panel->getChildByName("desc")->getDisplayedOpacity(), 100);
 
     auto* pages = dynamic_cast<PageView*>(root->getChildByTag(101));
     ASSERT_NE(pages, nullptr);
