@@ -1,0 +1,275 @@
+#include "battle/FightLogicLayer.h"
+
+#include "battle/FightLayer.h"
+#include "hostiles/Enemy.h"
+#include "hostiles/Obstacle.h"
+#include "player/Bullet.h"
+#include "player/RoleCar.h"
+
+// Pickups, bosses and wingmen come from other folders; each check is compiled once its
+// class is part of the game (SK_HAVE_<NAME>, set by battle/CMakeLists.txt). Without it no
+// object of the kind can be alive, and its list stays empty.
+#ifdef SK_HAVE_ITEM
+#include "player/Item.h"
+#endif
+#ifdef SK_HAVE_BOSS
+#include "hostiles/Boss.h"
+#endif
+#ifdef SK_HAVE_LITTLE_BOSS
+#include "hostiles/LittleBoss.h"
+#endif
+#ifdef SK_HAVE_WINGMAN
+#include "player/Wingman.h"
+#endif
+
+using namespace eng;
+
+namespace {
+// Walks `list` from its last element to its first. `fn` returns false to stop. The index is
+// re-checked against the list's size on every step because a hit may remove any number of
+// objects (a blast takes its neighbours along).
+template <class T, class Fn> void walkBackwards(std::vector<T*>& list, Fn fn) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) {
+            i = list.size();
+            continue;
+        }
+        if (!fn(list[i])) return;
+    }
+}
+} // namespace
+
+void FightLogicLayer::checkRoleBulletHitEnemy(std::vector<Bullet*>& roleBullets, std::vector<Enemy*>& enemies) {
+    walkBackwards(enemies, [&](Enemy* enemy) {
+        if (!enemy->hitEnable()) return true;
+        const Rect er = enemy->getEnemyRect();
+        walkBackwards(roleBullets, [&](Bullet* bullet) {
+            if (!enemy->hitEnable()) return false;
+            if (bullet->isDie() || bullet->getBulletId() == kTankShellId) return true;
+            if (!bullet->getBulletRect().intersectsRect(er)) return true;
+            // A bullet that destroys its enemy flies on to the next one.
+            if (enemy->beHit(static_cast<float>(bullet->getBulletAttack())) > 0) bullet->playBoomEffect();
+            return true;
+        });
+        return true;
+    });
+}
+
+void FightLogicLayer::checkChainsawHitEnemy(RoleCar* car, std::vector<Enemy*>& enemies) {
+    if (!car) return;
+    if (car->getLeftWingmanId() == kChainsawWingmanId) chainsawHitEnemy(car->getChainsawRect(1), enemies);
+    if (car->getRightWingmanId() == kChainsawWingmanId) chainsawHitEnemy(car->getChainsawRect(2), enemies);
+}
+
+void FightLogicLayer::chainsawHitEnemy(const Rect& rect, std::vector<Enemy*>& enemies) {
+    walkBackwards(enemies, [&](Enemy* enemy) {
+        if (enemy->hitEnable() && enemy->getEnemyRect().intersectsRect(rect)) enemy->beHit(kKillDamage);
+        return true;
+    });
+}
+
+void FightLogicLayer::checkRoleHitEnemy(RoleCar* car, std::vector<Enemy*>& enemies, std::vector<Bullet*>&) {
+    if (!car) return;
+    const Rect cr = car->getRoleCarRect();
+    walkBackwards(enemies, [&](Enemy* enemy) {
+        if (enemy->isDie() || !enemy->getEnemyRect().intersectsRect(cr)) return true;
+        const int left = car->beHit(enemy->getEnemyAtk(), false);
+        enemy->beHit(kKillDamage);
+        if (left <= 0) {
+            if (m_fightLayer) m_fightLayer->roleDie();
+            return false;
+        }
+        return true;
+    });
+}
+
+void FightLogicLayer::checkRoleHitItem(RoleCar* car, std::vector<Item*>& items) {
+#ifdef SK_HAVE_ITEM
+    if (!car || !m_fightLayer) return;
+    const Rect cr = car->getRoleCarRect();
+    walkBackwards(items, [&](Item* item) {
+        if (!item->getItemRect().intersectsRect(cr)) return true;
+        m_fightLayer->roleHitItem(item);
+        m_fightLayer->removeItem(item);
+        return true;
+    });
+#else
+    (void)car;
+    (void)items;
+#endif
+}
+
+void FightLogicLayer::checkEnemyBulletHitRole(RoleCar* car, std::vector<Bullet*>& enemyBullets) {
+    if (!car) return;
+    const Rect cr = car->getRoleCarRect();
+    walkBackwards(enemyBullets, [&](Bullet* bullet) {
+        if (!bullet->getBulletRect().intersectsRect(cr)) return true;
+        if (car->beHit(bullet->getBulletAttack(), false) <= 0) {
+            // The bullet that killed the car stays where it is.
+            if (m_fightLayer) m_fightLayer->roleDie();
+            return false;
+        }
+        const Vec2 at = bullet->getPosition();
+        if (bullet->isMissile()) car->playMissileHitEffect(at);
+        else car->playBulletHitEffect(at, bullet->getBulletId());
+        if (m_fightLayer) m_fightLayer->removeBullet(bullet);
+        return true;
+    });
+}
+
+void FightLogicLayer::checkRoleHitObstacle(RoleCar* car, std::vector<Obstacle*>& obstacles) {
+    if (!car) return;
+    const Rect cr = car->getRoleCarRect();
+    walkBackwards(obstacles, [&](Obstacle* o) {
+        if (o->isDie() || !o->getObstacleRect().intersectsRect(cr)) return true;
+        // Invulnerability, the shield or the tank may absorb it; then the obstacle is smashed.
+        if (car->beHit(kKillDamage, false) <= 0) {
+            if (m_fightLayer) m_fightLayer->roleDie();
+            return false;
+        }
+        o->obstacleBoom(car->getPosition());
+        return true;
+    });
+}
+
+void FightLogicLayer::checkBossBeHit(Boss* boss, std::vector<Bullet*>& roleBullets) {
+#ifdef SK_HAVE_BOSS
+    if (!boss) return;
+    walkBackwards(roleBullets, [&](Bullet* bullet) {
+        if (bullet->isDie()) return true;
+        bool killed = false;
+        if (boss->checkBulletHitBoss(bullet->getBulletRect(), bullet->getBulletAttack(), killed) && m_fightLayer)
+            m_fightLayer->removeBullet(bullet);
+        return !killed;
+    });
+#else
+    (void)boss;
+    (void)roleBullets;
+#endif
+}
+
+void FightLogicLayer::checkLittleBossBeHit(LittleBoss* littleBoss, std::vector<Bullet*>& roleBullets) {
+#ifdef SK_HAVE_LITTLE_BOSS
+    if (!littleBoss) return;
+    const Rect br = littleBoss->getLittleBossRect();
+    walkBackwards(roleBullets, [&](Bullet* bullet) {
+        if (bullet->isDie() || !bullet->getBulletRect().intersectsRect(br)) return true;
+        const bool dead = littleBoss->beHit(bullet->getBulletAttack());
+        bullet->playBoomParticlesEffect();
+        return !dead;
+    });
+#else
+    (void)littleBoss;
+    (void)roleBullets;
+#endif
+}
+
+void FightLogicLayer::checkDetectedItem(RoleCar* car, std::vector<Item*>& items) {
+#ifdef SK_HAVE_ITEM
+    if (!car) return;
+    const Rect dr = car->getRoleDetectedRect();
+    walkBackwards(items, [&](Item* item) {
+        if (!item->beDetected() && item->getItemRect().intersectsRect(dr)) item->setTarget(car);
+        return true;
+    });
+#else
+    (void)car;
+    (void)items;
+#endif
+}
+
+void FightLogicLayer::tankerBoom(const Vec2& p, std::vector<Enemy*>& enemies) {
+    walkBackwards(enemies, [&](Enemy* enemy) {
+        if (!enemy->hitEnable()) return true;
+        const Vec2 q = enemy->getPosition();
+        const float dx = q.x - p.x, dy = q.y - p.y;
+        if (dx * dx + dy * dy <= kTankerBlastRadius2) enemy->beHit(kKillDamage);
+        return true;
+    });
+}
+
+void FightLogicLayer::tankBulletBoom(std::vector<Enemy*>& enemies, std::vector<Obstacle*>& obstacles) {
+    walkBackwards(enemies, [&](Enemy* enemy) {
+        if (enemy->hitEnable()) enemy->beHit(kKillDamage);
+        return true;
+    });
+    walkBackwards(obstacles, [&](Obstacle* o) {
+        o->obstacleBoom(Vec2(0, -1));
+        return true;
+    });
+}
+
+Rect FightLogicLayer::beamRect(const Vec2& p) { return Rect(p.x - kBeamWidth / 2, p.y, kBeamWidth, kBeamHeight); }
+
+Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>& enemies, LittleBoss* littleBoss,
+                               Boss* boss) {
+    // The beam is given in battle-layer space; the hostiles live in the panned object and
+    // boss layers, so it is shifted into theirs before it is compared.
+    auto into = [&](Node* layer) {
+        Rect r = beam;
+        if (layer && m_fightLayer) r.origin = layer->convertToNodeSpace(m_fightLayer->convertToWorldSpace(beam.origin));
+        return r;
+    };
+    auto out = [&](Node* layer, const Vec2& p) {
+        if (!layer || !m_fightLayer) return p;
+        return m_fightLayer->convertToNodeSpace(layer->convertToWorldSpace(p));
+    };
+    Node* objectLayer = m_fightLayer ? m_fightLayer->getObjectLayer() : nullptr;
+    Node* bossLayer = m_fightLayer ? m_fightLayer->getBossLayer() : nullptr;
+    const Vec2 fullLength(kBeamEndX, kBeamEndY);
+
+    const Rect enemyBeam = into(objectLayer);
+    Enemy* first = nullptr;
+    for (Enemy* enemy : enemies) {
+        if (!enemy->hitEnable() || !enemy->getEnemyRect().intersectsRect(enemyBeam)) continue;
+        // Lowest first: the first one the beam meets going up; on a tie the earlier one.
+        if (!first || enemy->getPositionY() < first->getPositionY()) first = enemy;
+    }
+    if (first) {
+        const Vec2 at = first->getPosition();
+        first->beHit(static_cast<float>(attack));
+        return out(objectLayer, at);
+    }
+
+    Vec2 end = fullLength;
+#ifdef SK_HAVE_LITTLE_BOSS
+    if (littleBoss) {
+        if (littleBoss->isDie()) return end;
+        if (littleBoss->getLittleBossRect().intersectsRect(into(bossLayer))) {
+            const Vec2 at = littleBoss->getPosition();
+            littleBoss->beHit(attack);
+            end = out(bossLayer, at);
+        }
+    }
+#else
+    (void)littleBoss;
+#endif
+#ifdef SK_HAVE_BOSS
+    if (boss) {
+        if (boss->isDie()) return fullLength;
+        Vec2 hit;
+        // The boss takes a screen rectangle and answers a screen point.
+        Rect screenBeam = beam;
+        if (m_fightLayer) screenBeam.origin = m_fightLayer->convertToWorldSpace(beam.origin);
+        if (boss->checkLaserHitBoss(screenBeam, attack, hit))
+            end = m_fightLayer ? m_fightLayer->convertToNodeSpace(hit) : hit;
+        else end = fullLength;
+    }
+#else
+    (void)boss;
+#endif
+    (void)bossLayer;
+    return end;
+}
+
+void FightLogicLayer::checkWingmanLaserHit(Wingman* wingman) {
+#ifdef SK_HAVE_WINGMAN
+    if (!wingman || !m_fightLayer) return;
+    const Vec2 p = m_fightLayer->convertToNodeSpace(wingman->getPosition());
+    const Vec2 end = laserHit(beamRect(p), wingman->getWingmanAtk(), m_fightLayer->getEnemies(),
+                              m_fightLayer->getLittleBoss(), m_fightLayer->getBoss());
+    wingman->setLaserLength(m_fightLayer->convertToWorldSpace(end));
+#else
+    (void)wingman;
+#endif
+}

@@ -1,0 +1,88 @@
+#include "ui/GameResultLayer.h"
+
+#include "app/ChooseLevelScene.h"
+#include "app/FightScene.h"
+#include "app/GameSound.h"
+#include "app/GameUIHelp.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Log.h"
+#include "engine/SkeletonAnimation.h"
+#include "engine/ui/LabelBMFont.h"
+
+using namespace eng;
+
+bool GameResultLayer::initResult(SkeletonData* data, const Vec2& pos, const std::string& skin,
+                                 const std::string& entryAnimation, float readyTimeScale) {
+    // The battle may have ended while the finger was lifted (time nearly frozen); the result
+    // screen always runs at full speed.
+    Director::getInstance()->setTimeScale(1.0f);
+    GameUIHelp::addMask(this);
+
+    m_skin = skin;
+    m_readyTimeScale = readyTimeScale;
+    m_banner = SkeletonAnimation::createWithData(data);
+    m_banner->setPosition(pos);
+    m_banner->setSkin(skin);
+    m_banner->setToSetupPose();
+    addChild(m_banner);
+    m_ready = false;
+    SkeletonTrackEntry* entry = m_banner->setAnimation(0, entryAnimation, false);
+    m_banner->addAnimation(0, "loop", true);
+    if (entry) {
+        SkeletonAnimation::setTrackCompleteListener(entry, [this](SkeletonTrackEntry*) { entryOver(); });
+    } else {
+        // Without the banner's animation the player must still be paid and be able to leave.
+        logWarn("result banner: no entry animation \"" + entryAnimation + "\"; showing the result at once");
+        scheduleOnce([this](float) { entryOver(); }, 0, "resultEntryOver");
+    }
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*) { return true; };
+    listener->onTouchEnded = [this](Touch* t) { clickAt(t->getLocation()); };
+    addEventListener(listener);
+
+    GameSound::getInstance()->playEffect("sound/setment.mp3");
+    return true;
+}
+
+void GameResultLayer::entryOver() {
+    if (m_paid) return;
+    m_paid = true;
+    onEntryOver();
+    if (m_banner) m_banner->setTimeScale(m_readyTimeScale);
+    m_ready = true;
+}
+
+LabelBMFont* GameResultLayer::addFigure(const std::string& text, const Vec2& pos) {
+    LabelBMFont* l = LabelBMFont::create(text, kFigureFont);
+    l->setPosition(pos);
+    addChild(l, 1);
+    return l;
+}
+
+bool GameResultLayer::hitBone(const std::string& bone, const Size& box, const Vec2& location) const {
+    if (!m_banner) return false;
+    const Vec2 c = m_banner->getBoneWorldPosition(bone);
+    const Rect r(c.x - box.width / 2, c.y - box.height / 2, box.width, box.height);
+    return r.containsPoint(location);
+}
+
+void GameResultLayer::clickAt(const Vec2& location) {
+    if (!m_ready || m_leaving) return;
+    onClick(location);
+}
+
+void GameResultLayer::backToMenu() {
+    m_leaving = true;
+    GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
+    Director::getInstance()->replaceScene(ChooseLevelScene::create());
+}
+
+void GameResultLayer::replay() {
+    m_leaving = true;
+    GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
+    // Same level and mode: g_GameInfo still holds them; the battle scene resets the figures.
+    Director::getInstance()->replaceScene(FightScene::create());
+}

@@ -1,0 +1,70 @@
+#include "ui/GameWinLayer.h"
+
+#include "app/GameInfo.h"
+#include "gamedata/AchieveDataManager.h"
+#include "gamedata/TecDataManager.h"
+#include "gamedata/UserDataManager.h"
+#include "player/GameSkeletonCache.h"
+
+using namespace eng;
+
+int GameWinLayer::rateLevel(int score, int maxScore, float rate2, float rate3) {
+    // Nothing on offer means nothing was missed.
+    const double ratio = maxScore > 0 ? static_cast<double>(score) / static_cast<double>(maxScore) : 1.0;
+    if (ratio >= static_cast<double>(rate3)) return 3;
+    if (ratio >= static_cast<double>(rate2)) return 2;
+    return 1;
+}
+
+const char* GameWinLayer::ratingSkin(int rating) {
+    if (rating >= 3) return "s";
+    if (rating == 2) return "a";
+    return "b";
+}
+
+bool GameWinLayer::init() {
+    if (!Layer::init()) return false;
+    UserDataManager* user = UserDataManager::getInstance();
+    const int level = g_GameInfo.curLevel;
+
+    m_rating = rateLevel(g_GameInfo.score, g_GameInfo.maxScore, g_GameInfo.ratingRate2, g_GameInfo.ratingRate3);
+    if (user->getLevelRating(level) < m_rating) user->setLevelRating(level, m_rating);
+
+    if (!initResult(GameSkeletonCache::getInstance()->getGameWinData(), Vec2(360, 770), ratingSkin(m_rating), "win",
+                    0.5f))
+        return false;
+
+    AchieveDataManager* ach = AchieveDataManager::getInstance();
+    if (user->getCurHardCompleteLevel() < level) {
+        user->setCompleteLevel(level);
+        // A chapter's fifth level opens the next chapter on the map by its own route.
+        if (level % 5 != 0) user->setOpenNewLevel(true);
+        if (user->getGameCurHard() == 1) TecDataManager::getInstance()->checkUnlockTec(level);
+        ach->setAchieveNum(1, user->getCompleteLvCount());
+        user->setLastPlayLv(level);
+        g_GameInfo.isNewComplete = true;
+    }
+    if (level == 15) {
+        const int open = user->getGameOpenHard();
+        if (open < 3) user->setGameOpenHard(open + 1);
+    }
+    ach->addAchieveNum(2, g_GameInfo.killNum);
+    ach->setAchieveNum(4, user->getSRatingCount());
+    ach->saveAchieveData();
+    user->saveUserData();
+    return true;
+}
+
+void GameWinLayer::showReward() {
+    m_money = addFigure(std::to_string(g_GameInfo.moneyNum), Vec2(590, 732));
+    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(590, 672));
+    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 840));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->addDiamond(g_GameInfo.diamondNum);
+    user->addMoney(g_GameInfo.moneyNum);
+    user->saveUserData();
+}
+
+void GameWinLayer::onClick(const Vec2& location) {
+    if (hitBone("anniu", Size(kBackW, kBackH), location)) backToMenu();
+}

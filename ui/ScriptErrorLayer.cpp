@@ -1,0 +1,54 @@
+#include "ui/ScriptErrorLayer.h"
+
+#include "app/ChooseLevelScene.h"
+#include "app/GameSound.h"
+#include "app/GameUIHelp.h"
+#include "engine/Director.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LabelTTF.h"
+#include "gamedata/UserDataManager.h"
+
+using namespace eng;
+
+ScriptErrorLayer* ScriptErrorLayer::create(const std::string& detail) {
+    auto* l = new ScriptErrorLayer();
+    l->m_detail = detail;
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool ScriptErrorLayer::init() {
+    if (!Layer::init()) return false;
+    GameUIHelp::addMask(this);
+
+    m_message = UserDataManager::getInstance()->getStringTextByKey(kTextKey);
+    if (m_message.empty() || m_message == kTextKey) m_message = kFallbackText;
+    LabelTTF* text = LabelTTF::create(m_message, "font/arial.ttf", 36, Size(600, 0), TextHAlignment::Center);
+    text->setPosition(360, 700);
+    text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addChild(text, 1);
+
+    ui::Button* back = ui::Button::create("fight_layer/relife_btn.png", "", "", ui::TextureResType::Plist);
+    back->setTag(kBackButtonTag);
+    back->setPosition(Vec2(360, 520));
+    back->setTitleText("OK");
+    back->setTitleFontName("font/arial.ttf");
+    back->setTitleFontSize(40);
+    back->setTouchEnabled(true);
+    back->addTouchEventListener([this](Ref*, ui::TouchEventType t) {
+        if (t == ui::TouchEventType::Ended) backToMenu();
+    });
+    addChild(back, 1);
+    return true;
+}
+
+void ScriptErrorLayer::backToMenu() {
+    if (m_leaving) return;
+    m_leaving = true;
+    GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
+    Director::getInstance()->replaceScene(ChooseLevelScene::create());
+}
