@@ -15,6 +15,9 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 
+#include <fstream>
+#include <sstream>
+
 using namespace eng;
 using namespace eng::ui;
 
@@ -220,4 +223,25 @@ TEST_F(LayoutTest, TruncatedMissingAndCyclicFilesAreRefused) {
     EXPECT_NE(logLines[0].find("truncated.csb"), std::string::npos);
     EXPECT_NE(logLines[1].find("absent.csb: file not found"), std::string::npos);
     EXPECT_NE(logLines[2].find("includes itself"), std::string::npos) << logLines[2];
+}
+
+TEST_F(LayoutTest, TheDocumentedExampleLoads) {
+    // The art pipeline writes layouts from the format page; its example must stay valid.
+    std::ifstream in(std::string(SKARNWELL_DOCS_DIR) + "/formats/layout.md");
+    ASSERT_TRUE(in) << "format page missing";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string doc = ss.str();
+    const size_t section = doc.find("## Example");
+    ASSERT_NE(section, std::string::npos);
+    const size_t begin = doc.find("```json", section);
+    const size_t end = doc.find("```", begin + 7);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    Node* root = LayoutLoader::createNodeFromText(doc.substr(begin + 7, end - begin - 7), "example.csb");
+    ASSERT_NE(root, nullptr);
+    Node* button = root->getChildByTag(100);
+    ASSERT_NE(dynamic_cast<Button*>(button), nullptr);
+    EXPECT_NE(dynamic_cast<TextBMFont*>(button->getChildByTag(100)), nullptr);
+    EXPECT_FALSE(root->getChildByTag(7)->isVisible());
 }

@@ -8,5 +8,6 @@ add_executable(engine_ui_tests
 target_include_directories(engine_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(engine_ui_tests PRIVATE engine_core engine_backend_null GTest::gtest_main)
 target_compile_definitions(engine_ui_tests PRIVATE
-  SKARNWELL_UI_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures/ui")
+  SKARNWELL_UI_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures/ui"
+  SKARNWELL_DOCS_DIR="${CMAKE_CURRENT_LIST_DIR}/../../docs")
 gtest_discover_tests(engine_ui_tests DISCOVERY_TIMEOUT 60)
