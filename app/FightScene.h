@@ -3,12 +3,20 @@
 // and builds the battle on "loadingOver".
 #include "app/LayerStackScene.h"
 
+#include <array>
+
 class FightScene : public LayerStackScene {
 public:
     static FightScene* create() { return eng::createWithInit<FightScene>(); }
     bool init() override;
     void loadingOver(eng::Ref* sender) override;
     void onExit() override;
+    /// The 15 battle atlases, in loading order.
+    static const std::array<const char*, 15>& battleAtlases();
     static void addRes();
     static void removeRes();
+    bool isBattleBuilt() const { return m_battleBuilt; }
+
+private:
+    bool m_battleBuilt = false;
 };

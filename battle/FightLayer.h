@@ -30,7 +30,7 @@
 namespace eng {
 class Touch;
 class EventListenerTouchOneByOne;
-namespace ui { class LabelBMFont; }
+class LabelBMFont;
 }
 
 class RoleCar;
@@ -71,6 +71,8 @@ public:
     static FightLayer* getInstance();
     /// True while a battle layer exists (does not create one).
     static bool hasInstance();
+    /// Ends the battle layer now (tests and tools; the battle scene lets it leave the stage).
+    static void destroyInstance();
     bool init() override;
     void initData();
     void setMenuLayer(FightMenuLayer* layer);
@@ -87,7 +89,7 @@ public:
     Item* getItem();
     Obstacle* getObstacle();
     Decorate* getDecorate();
-    eng::ui::LabelBMFont* getScoreLabel();
+    eng::LabelBMFont* getScoreLabel();
 
     // ---- add and remove ----
     void addBullet(Bullet* bullet);
@@ -201,6 +203,12 @@ private:
     void panWorld(float carX);
     void releaseObjects();
     void releaseHostileObjects();
+    void createLogicAndSpawner();
+    void destroyLogicAndSpawner();
+    bool isLittleBossDead() const;
+    /// Pauses the bosses and shows the revive offer; false when no offer can be shown.
+    bool openRelifeLayer();
+    void clearRoadAfterRelife();
     void addItemAt(Item* item, int id, const eng::Vec2& point);
     void showWinLayer();
 
@@ -219,7 +227,7 @@ private:
     std::vector<Item*> m_itemPool;
     std::vector<Obstacle*> m_obstaclePool;
     std::vector<Decorate*> m_decoratePool;
-    std::vector<eng::ui::LabelBMFont*> m_scoreLabelPool;
+    std::vector<eng::LabelBMFont*> m_scoreLabelPool;
 
     std::vector<Bullet*> m_roleBullets;
     std::vector<Bullet*> m_enemyBullets;

@@ -1,0 +1,335 @@
+#include "battle/FightLayer.h"
+
+#include "app/GameInfo.h"
+#include "app/Notifications.h"
+#include "battle/FightMenuLayer.h"
+#include "battle/GameBgLayer.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/NotificationCenter.h"
+#include "engine/ui/LabelBMFont.h"
+#include "gamedata/UserDataManager.h"
+#include "player/Bullet.h"
+#include "player/BulletShooter.h"
+#include "player/RoleCar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+using namespace eng;
+
+namespace {
+FightLayer* s_instance = nullptr;
+const std::string kCreateObjectKey = "createObject";
+const std::string kCheckGameWinKey = "checkGameWin";
+const std::string kCheckRoleIsDieKey = "checkRoleIsDie";
+const std::string kScoreFont = "font/unlock_equ_price.fnt";
+
+template <class T> void eraseFirst(std::vector<T*>& list, T* obj) {
+    auto it = std::find(list.begin(), list.end(), obj);
+    if (it != list.end()) list.erase(it);
+}
+
+void setTimeScale(float s) { Director::getInstance()->setTimeScale(s); }
+} // namespace
+
+// ---- lifecycle and wiring ----
+
+FightLayer* FightLayer::getInstance() {
+    if (!s_instance) {
+        auto* layer = new FightLayer();
+        // The singleton's own reference; released when the battle leaves the stage.
+        s_instance = layer;
+        if (!layer->init()) {
+            s_instance = nullptr;
+            delete layer;
+            return nullptr;
+        }
+    }
+    return s_instance;
+}
+
+bool FightLayer::hasInstance() { return s_instance != nullptr; }
+
+void FightLayer::destroyInstance() {
+    if (!s_instance) return;
+    FightLayer* layer = s_instance;
+    if (layer->isRunning()) layer->removeFromParent();  // onExit forgets and releases it
+    if (s_instance == layer) {
+        layer->releaseObjects();
+        s_instance = nullptr;
+        layer->release();
+    }
+}
+
+FightLayer::~FightLayer() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool FightLayer::init() {
+    if (!Layer::init()) return false;
+    m_bgLayer = GameBgLayer::create();
+    addChild(m_bgLayer);
+    m_objectLayer = Layer::create();
+    addChild(m_objectLayer);
+    m_lowerBulletLayer = Layer::create();
+    addChild(m_lowerBulletLayer);
+
+    m_role = RoleCar::create(UserDataManager::getInstance()->getFightCardId());
+    m_role->setPosition(360, 200);
+    addChild(m_role);
+    m_role->createBulletShooter()->setFightLayer(this);
+    m_role->createWingman();
+
+    m_bossLayer = Layer::create();
+    addChild(m_bossLayer);
+    m_topLayer = Layer::create();
+    addChild(m_topLayer);
+
+    createLogicAndSpawner();
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t) { return touchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t) { touchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t) { touchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t) { touchEnded(t); };
+    addEventListener(listener);
+
+    initData();
+    scheduleUpdate();
+    return true;
+}
+
+void FightLayer::initData() {
+    m_touchHeld = m_itemDetection = m_battleWon = m_battleOver = false;
+    m_littleBoss = nullptr;
+    m_boss = nullptr;
+    m_firstTouchPending = m_touchControl = true;
+}
+
+void FightLayer::setMenuLayer(FightMenuLayer* layer) { m_menuLayer = layer; }
+
+void FightLayer::onExit() {
+    Layer::onExit();
+    if (s_instance != this) return;
+    releaseObjects();
+    removeAllChildren();
+    s_instance = nullptr;
+    release();
+}
+
+void FightLayer::releaseObjects() {
+    for (Bullet* b : m_bulletPool) b->release();
+    for (Bullet* b : m_roleBullets) b->release();
+    for (Bullet* b : m_enemyBullets) b->release();
+    for (auto* l : m_scoreLabelPool) l->release();
+    m_bulletPool.clear();
+    m_roleBullets.clear();
+    m_enemyBullets.clear();
+    m_scoreLabelPool.clear();
+    releaseHostileObjects();
+    destroyLogicAndSpawner();
+}
+
+void FightLayer::update(float) {
+    checkRoleBulletHitEnemy();
+    checkChainsawHitEnemy();
+    checkRoleHitEnemy();
+    checkRoleHitItem();
+    checkEnemyBulletHitRole();
+    checkRoleHitObstacle();
+    if (m_boss) checkBossBeHit();
+    if (m_littleBoss && !isLittleBossDead()) checkLittleBossBeHit();
+    if (m_itemDetection) checkDetectedItem();
+}
+
+// ---- bullet and score label pools ----
+
+Bullet* FightLayer::getBullet() {
+    if (m_bulletPool.empty()) {
+        Bullet* b = Bullet::create();
+        b->retain();  // the battle's reference, kept for the bullet's whole life
+        return b;
+    }
+    Bullet* b = m_bulletPool.back();
+    m_bulletPool.pop_back();
+    return b;
+}
+
+void FightLayer::addBullet(Bullet* bullet) {
+    (bullet->getBulletType() == 1 ? m_roleBullets : m_enemyBullets).push_back(bullet);
+    (bullet->getBulletZorder() == 1 ? m_lowerBulletLayer : m_topLayer)->addChild(bullet, 0);
+}
+
+void FightLayer::removeBullet(Bullet* bullet) {
+    eraseFirst(bullet->getBulletType() == 1 ? m_roleBullets : m_enemyBullets, bullet);
+    m_bulletPool.push_back(bullet);
+    bullet->unused();
+    // Detach without clean-up: the bullet keeps its scheduler slot for its next flight.
+    bullet->removeFromParent(false);
+}
+
+LabelBMFont* FightLayer::getScoreLabel() {
+    if (m_scoreLabelPool.empty()) {
+        LabelBMFont* l = LabelBMFont::create("", kScoreFont);
+        l->retain();
+        return l;
+    }
+    LabelBMFont* l = m_scoreLabelPool.back();
+    m_scoreLabelPool.pop_back();
+    return l;
+}
+
+void FightLayer::showEnemyScore(int score, const Vec2& point) {
+    LabelBMFont* label = getScoreLabel();
+    char text[16];
+    std::snprintf(text, sizeof text, "+%d", score);
+    label->setString(text);
+    label->setPosition(point);
+    label->setOpacity(255);
+    label->stopAllActions();
+    addChild(label, kScoreLabelZ);
+    label->setScale(0.1f);
+    label->runAction(Sequence::create({ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f),
+                                       FadeOut::create(1.0f), CallFunc::create([this, label] {
+                                           m_scoreLabelPool.push_back(label);
+                                           label->removeFromParent(false);
+                                       })}));
+}
+
+// ---- queries and small operations ----
+
+Vec2 FightLayer::getRolePos() const { return m_role->getPosition(); }
+
+Vec2 FightLayer::getRoleCarConvertPos() const {
+    return m_objectLayer->convertToNodeSpace(convertToWorldSpace(m_role->getPosition()));
+}
+
+Vec2 FightLayer::getObjectWorldPos(const Vec2& p) const { return m_objectLayer->convertToWorldSpace(p); }
+Vec2 FightLayer::getObjectNodePos(const Vec2& p) const { return m_objectLayer->convertToNodeSpace(p); }
+
+void FightLayer::updateRoleHp(int hp, float maxHp) {
+    if (m_menuLayer && maxHp > 0) m_menuLayer->updateHp(float(hp) / maxHp * 100.f);
+}
+
+void FightLayer::updateScore() {
+    if (m_menuLayer) m_menuLayer->updateScore();
+}
+
+void FightLayer::hideStartTip() {
+    if (m_menuLayer) m_menuLayer->hideStartTip();
+}
+
+void FightLayer::setDetectedEnable(bool on) { m_itemDetection = on; }
+
+// ---- touch control ----
+
+bool FightLayer::touchBegan(Touch* touch) {
+    if (m_touchHeld) return false;
+    m_touchHeld = true;
+    m_heldTouchId = touch->getId();
+    setTimeScale(kRunTimeScale);
+    m_role->startShoot();
+    if (m_firstTouchPending) {
+        m_firstTouchPending = false;
+        g_GameInfo.isStarted = true;
+        hideStartTip();
+        startCreateEnemy();
+    } else if (m_menuLayer) {
+        m_menuLayer->hideContinueTip();
+    }
+    return true;
+}
+
+void FightLayer::touchMoved(Touch* touch) {
+    if (!m_touchControl) return;
+    const float dx = touch->getDelta().x;
+    const float x = std::clamp(m_role->getPositionX() + dx, kDragMinX, kDragMaxX);
+    m_role->setPositionX(x);
+    m_role->setWingmanPos();
+    panWorld(x);
+    m_role->setCarDirect(dx);
+}
+
+void FightLayer::panWorld(float carX) {
+    const float worldX = (360.f - carX) / 290.f * 50.f;
+    for (Node* n : {static_cast<Node*>(m_bgLayer), static_cast<Node*>(m_objectLayer),
+                    static_cast<Node*>(m_lowerBulletLayer), static_cast<Node*>(m_topLayer),
+                    static_cast<Node*>(m_bossLayer)})
+        n->setPositionX(worldX);
+}
+
+void FightLayer::touchEnded(Touch*) {
+    if (!m_touchHeld) return;
+    if (!m_role->isDie() && !m_battleWon) {
+        setTimeScale(kLiftedTimeScale);
+        if (m_menuLayer) m_menuLayer->showContinueTip();
+    }
+    if (g_GameInfo.isBossGuide) setTimeScale(kRunTimeScale);
+    m_touchHeld = false;
+    m_heldTouchId = -1;
+    m_role->stopShoot();
+}
+
+// ---- battle flow ----
+
+void FightLayer::startCreateEnemy() {
+    schedule([this](float dt) { createObject(dt); }, 0, kCreateObjectKey);
+}
+
+void FightLayer::stopCreateEnemy() { unschedule(kCreateObjectKey); }
+
+void FightLayer::checkGameWin(float) {
+    if (!m_enemies.empty() || !m_items.empty() || m_littleBoss || m_boss) return;
+    m_battleWon = true;
+    unscheduleUpdate();
+    unschedule(kCheckGameWinKey);
+    m_winDelay = 1.0f;
+    schedule([this](float dt) { checkRoleIsDie(dt); }, 0, kCheckRoleIsDieKey);
+}
+
+void FightLayer::checkRoleIsDie(float dt) {
+    if (m_role->isDie()) return;
+    m_winDelay -= dt;
+    if (m_winDelay > 0) return;
+    unschedule(kCheckRoleIsDieKey);
+    m_touchControl = false;
+    m_role->stopShoot();
+    m_role->rotateCarDirToNormal();
+    m_role->hideWingman();
+    m_role->runAction(Sequence::create({MoveBy::create(2.0f, Vec2(0, 1280)),
+                                        CallFunc::create([this] { showWinLayer(); })}));
+}
+
+void FightLayer::roleDie() {
+    m_touchControl = false;
+    NotificationCenter::getInstance()->postNotification(note::stopGame);
+    stopCreateEnemy();
+    unscheduleUpdate();
+    stopMoveObject();
+}
+
+void FightLayer::showRelifeLayer() {
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getSimpleComLv() == 0) g_GameInfo.relifePrice = 0;
+    if (user->getDiamond() < g_GameInfo.relifePrice || g_GameInfo.gameMode == 2 || !openRelifeLayer()) {
+        gameOver();
+        return;
+    }
+}
+
+void FightLayer::roleRelife() {
+    m_touchControl = true;
+    NotificationCenter::getInstance()->postNotification(note::startGame);
+    startCreateEnemy();
+    startMoveObject();
+    scheduleUpdate();
+    m_role->relife();
+    if (m_menuLayer) m_menuLayer->showContinueTip();
+    setTimeScale(kRelifeTimeScale);
+    resumeGame();
+    clearRoadAfterRelife();
+}

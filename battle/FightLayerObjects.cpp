@@ -1,0 +1,502 @@
+// The battle layer's dealings with the hostiles, pickups, collision rules, level script and
+// result screens. Each block is compiled once the class it needs is part of the game (the
+// SK_HAVE_* switches of battle/CMakeLists.txt), so the battle core builds and runs on its own;
+// without a class no object of it can be alive, and the lists it would fill stay empty.
+#include "battle/FightLayer.h"
+
+#include "app/GameInfo.h"
+#include "app/GameSound.h"
+#include "app/Notifications.h"
+#include "battle/FightMenuLayer.h"
+#include "battle/GameBgLayer.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "gamedata/UserDataManager.h"
+#include "player/Bullet.h"
+#include "player/RoleCar.h"
+
+#include <algorithm>
+#include <string>
+
+#ifdef SK_HAVE_ENEMY
+#include "hostiles/Enemy.h"
+#endif
+#ifdef SK_HAVE_ITEM
+#include "player/Item.h"
+#endif
+#ifdef SK_HAVE_OBSTACLE
+#include "hostiles/Obstacle.h"
+#endif
+#ifdef SK_HAVE_DECORATE
+#include "hostiles/Decorate.h"
+#endif
+#ifdef SK_HAVE_FRISBEE
+#include "hostiles/Frisbee.h"
+#endif
+#ifdef SK_HAVE_LITTLE_BOSS
+#include "hostiles/LittleBoss.h"
+#endif
+#ifdef SK_HAVE_BOSS
+#include "hostiles/Boss.h"
+#endif
+#ifdef SK_HAVE_LOGIC
+#include "battle/FightLogicLayer.h"
+#endif
+#ifdef SK_HAVE_SPAWNER
+#include "battle/CreateEnemyCtr.h"
+#endif
+#ifdef SK_HAVE_RELIFE
+#include "ui/RelifeLayer.h"
+#endif
+#ifdef SK_HAVE_WIN
+#include "ui/GameWinLayer.h"
+#endif
+#if defined(SK_HAVE_LOSE) && defined(SK_HAVE_CHALLENGE_RESULT)
+#include "ui/ChallengeResultLayer.h"
+#include "ui/GameLoseLayer.h"
+#define SK_HAVE_RESULT_LAYERS 1
+#endif
+
+using namespace eng;
+
+namespace {
+template <class T> void eraseFirst(std::vector<T*>& list, T* obj) {
+    auto it = std::find(list.begin(), list.end(), obj);
+    if (it != list.end()) list.erase(it);
+}
+template <class T> void releaseAll(std::vector<T*>& list) {
+    for (T* o : list) o->release();
+    list.clear();
+}
+const std::string kCheckGameWinKey = "checkGameWin";
+} // namespace
+
+void FightLayer::releaseHostileObjects() {
+#ifdef SK_HAVE_ENEMY
+    releaseAll(m_enemyPool);
+    releaseAll(m_enemies);
+#endif
+#ifdef SK_HAVE_ITEM
+    releaseAll(m_itemPool);
+    releaseAll(m_items);
+#endif
+#ifdef SK_HAVE_OBSTACLE
+    releaseAll(m_obstaclePool);
+    releaseAll(m_obstacles);
+#endif
+#ifdef SK_HAVE_DECORATE
+    releaseAll(m_decoratePool);
+    releaseAll(m_decorates);
+#endif
+#ifdef SK_HAVE_FRISBEE
+    releaseAll(m_frisbees);
+#endif
+    m_littleBoss = nullptr;
+    m_boss = nullptr;
+}
+
+void FightLayer::createLogicAndSpawner() {
+#ifdef SK_HAVE_LOGIC
+    m_logic = new FightLogicLayer();
+    m_logic->setFightLayer(this);
+#endif
+#ifdef SK_HAVE_SPAWNER
+    m_spawner = new CreateEnemyCtr();
+    m_spawner->setFightLayer(this);
+#endif
+}
+
+void FightLayer::destroyLogicAndSpawner() {
+#ifdef SK_HAVE_LOGIC
+    delete m_logic;
+#endif
+#ifdef SK_HAVE_SPAWNER
+    delete m_spawner;
+#endif
+    m_logic = nullptr;
+    m_spawner = nullptr;
+}
+
+// ---- the collision rules, in the order update() runs them ----
+// Each forwards to the collision checker once it exists; without it nothing can collide
+// because no hostile, pickup or enemy bullet source exists either.
+
+void FightLayer::checkRoleBulletHitEnemy() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkRoleBulletHitEnemy(m_roleBullets, m_enemies);
+#endif
+}
+void FightLayer::checkChainsawHitEnemy() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkChainsawHitEnemy(m_role, m_enemies);
+#endif
+}
+void FightLayer::checkRoleHitEnemy() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkRoleHitEnemy(m_role, m_enemies, m_enemyBullets);
+#endif
+}
+void FightLayer::checkRoleHitItem() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkRoleHitItem(m_role, m_items);
+#endif
+}
+void FightLayer::checkEnemyBulletHitRole() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkEnemyBulletHitRole(m_role, m_enemyBullets);
+#endif
+}
+void FightLayer::checkRoleHitObstacle() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkRoleHitObstacle(m_role, m_obstacles);
+#endif
+}
+void FightLayer::checkBossBeHit() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkBossBeHit(m_boss, m_roleBullets);
+#endif
+}
+void FightLayer::checkLittleBossBeHit() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkLittleBossBeHit(m_littleBoss, m_roleBullets);
+#endif
+}
+void FightLayer::checkDetectedItem() {
+#if defined(SK_HAVE_LOGIC)
+    m_logic->checkDetectedItem(m_role, m_items);
+#endif
+}
+
+bool FightLayer::isLittleBossDead() const {
+#ifdef SK_HAVE_LITTLE_BOSS
+    return m_littleBoss && m_littleBoss->isDie();
+#else
+    return true;
+#endif
+}
+
+// ---- enemies ----
+#ifdef SK_HAVE_ENEMY
+Enemy* FightLayer::getEnemy() {
+    if (m_enemyPool.empty()) {
+        Enemy* e = Enemy::create();
+        e->retain();
+        return e;
+    }
+    Enemy* e = m_enemyPool.back();
+    m_enemyPool.pop_back();
+    return e;
+}
+
+void FightLayer::addEnemy(Enemy* enemy) {
+    m_objectLayer->addChild(enemy, enemy->getEnemySkinId() == kMissileSkinId ? kMissileEnemyZ : kEnemyZ);
+    m_enemies.push_back(enemy);
+}
+
+void FightLayer::removeEnemy(Enemy* enemy) {
+    enemy->unused();
+    eraseFirst(m_enemies, enemy);
+    m_enemyPool.push_back(enemy);
+    enemy->removeFromParent(false);
+}
+
+void FightLayer::tankerBoom(const Vec2& point) {
+#ifdef SK_HAVE_LOGIC
+    m_logic->tankerBoom(point, m_enemies);
+#else
+    (void)point;
+#endif
+}
+#endif
+
+void FightLayer::tankBulletBoom() {
+#ifdef SK_HAVE_ENEMY
+    for (size_t i = m_enemies.size(); i-- > 0;)
+        if (i < m_enemies.size() && m_enemies[i]->hitEnable()) m_enemies[i]->beHit(99999);
+#endif
+#ifdef SK_HAVE_OBSTACLE
+    for (size_t i = m_obstacles.size(); i-- > 0;)
+        if (i < m_obstacles.size()) m_obstacles[i]->obstacleBoom(Vec2(0, -1));
+#endif
+}
+
+// ---- obstacles, decorations, discs, bosses ----
+#ifdef SK_HAVE_OBSTACLE
+Obstacle* FightLayer::getObstacle() {
+    if (m_obstaclePool.empty()) {
+        Obstacle* o = Obstacle::create();
+        o->retain();
+        return o;
+    }
+    Obstacle* o = m_obstaclePool.back();
+    m_obstaclePool.pop_back();
+    return o;
+}
+void FightLayer::addObstacle(Obstacle* o) {
+    m_objectLayer->addChild(o, kObstacleZ);
+    m_obstacles.push_back(o);
+}
+void FightLayer::removeObstacle(Obstacle* o) {
+    eraseFirst(m_obstacles, o);
+    m_obstaclePool.push_back(o);
+    o->unused();
+    o->removeFromParent(false);
+}
+#endif
+
+#ifdef SK_HAVE_DECORATE
+Decorate* FightLayer::getDecorate() {
+    if (m_decoratePool.empty()) {
+        Decorate* d = Decorate::create();
+        d->retain();
+        return d;
+    }
+    Decorate* d = m_decoratePool.back();
+    m_decoratePool.pop_back();
+    return d;
+}
+void FightLayer::addDecorate(Decorate* d) {
+    m_objectLayer->addChild(d, kDecorateZ);
+    m_decorates.push_back(d);
+}
+void FightLayer::addReallyDecorate(Decorate* d) {
+    m_topLayer->addChild(d, kReallyDecorateZ);
+    m_decorates.push_back(d);
+}
+void FightLayer::removeDecorate(Decorate* d) {
+    eraseFirst(m_decorates, d);
+    m_decoratePool.push_back(d);
+    d->removeFromParent(false);
+}
+#endif
+
+#ifdef SK_HAVE_FRISBEE
+void FightLayer::addFrisbee(Frisbee* disc) {
+    disc->setRole(m_role);
+    disc->retain();
+    m_frisbees.push_back(disc);
+    m_topLayer->addChild(disc);
+}
+void FightLayer::removeFrisbee(Frisbee* disc) {
+    auto it = std::find(m_frisbees.begin(), m_frisbees.end(), disc);
+    disc->retain();  // keep it alive through the detach below
+    if (it != m_frisbees.end()) {
+        m_frisbees.erase(it);
+        disc->release();
+    }
+    disc->removeFromParent();
+    disc->release();
+}
+#endif
+
+#ifdef SK_HAVE_LITTLE_BOSS
+void FightLayer::addLittleBoss(LittleBoss* b) {
+    m_bossLayer->addChild(b, kBossZ);
+    m_littleBoss = b;
+}
+void FightLayer::littleBossDie() {
+    if (m_littleBoss) m_littleBoss->removeFromParent();
+    m_littleBoss = nullptr;
+}
+#endif
+
+#ifdef SK_HAVE_BOSS
+void FightLayer::addBoss(Boss* b) {
+    m_bossLayer->addChild(b, kBossZ);
+    m_boss = b;
+}
+void FightLayer::bossDie() {
+    if (m_boss) m_boss->removeFromParent();
+    m_boss = nullptr;
+}
+#endif
+
+void FightLayer::pauseGame() {
+#ifdef SK_HAVE_LITTLE_BOSS
+    if (m_littleBoss) m_littleBoss->pause();
+#endif
+#ifdef SK_HAVE_BOSS
+    if (m_boss) m_boss->pause();
+#endif
+}
+
+void FightLayer::resumeGame() {
+#ifdef SK_HAVE_LITTLE_BOSS
+    if (m_littleBoss) m_littleBoss->resume();
+#endif
+#ifdef SK_HAVE_BOSS
+    if (m_boss) m_boss->resume();
+#endif
+}
+
+void FightLayer::stopMoveObject() {
+    for (Bullet* b : m_roleBullets) b->stopMove();
+#ifdef SK_HAVE_ENEMY
+    for (Enemy* e : m_enemies) e->stopMove();
+#endif
+#ifdef SK_HAVE_ITEM
+    for (Item* i : m_items) i->stopMove();
+#endif
+#ifdef SK_HAVE_OBSTACLE
+    for (Obstacle* o : m_obstacles) o->stopMove();
+#endif
+#ifdef SK_HAVE_DECORATE
+    for (Decorate* d : m_decorates) d->stopMove();
+#endif
+}
+
+void FightLayer::startMoveObject() {
+    for (Bullet* b : m_roleBullets) b->startMove();
+#ifdef SK_HAVE_ENEMY
+    for (Enemy* e : m_enemies) e->startMove();
+#endif
+#ifdef SK_HAVE_ITEM
+    for (Item* i : m_items) i->startMove();
+#endif
+#ifdef SK_HAVE_OBSTACLE
+    for (Obstacle* o : m_obstacles) o->startMove();
+#endif
+#ifdef SK_HAVE_DECORATE
+    for (Decorate* d : m_decorates) d->startMove();
+#endif
+}
+
+void FightLayer::clearRoadAfterRelife() {
+#ifdef SK_HAVE_ENEMY
+    for (size_t i = m_enemies.size(); i-- > 0;)
+        if (i < m_enemies.size()) m_enemies[i]->beHit(9999999);
+#endif
+#ifdef SK_HAVE_OBSTACLE
+    for (size_t i = m_obstacles.size(); i-- > 0;)
+        if (i < m_obstacles.size()) removeObstacle(m_obstacles[i]);
+#endif
+}
+
+// ---- pickups ----
+#ifdef SK_HAVE_ITEM
+Item* FightLayer::getItem() {
+    if (m_itemPool.empty()) {
+        Item* it = Item::create();
+        it->retain();
+        return it;
+    }
+    Item* it = m_itemPool.back();
+    m_itemPool.pop_back();
+    return it;
+}
+
+void FightLayer::removeItem(Item* item) {
+    eraseFirst(m_items, item);
+    m_itemPool.push_back(item);
+    item->unused();
+    item->removeFromParent(false);
+}
+
+void FightLayer::addItemAt(Item* item, int id, const Vec2& point) {
+    item->setPosition(point);
+    item->initItem(id);
+    m_objectLayer->addChild(item, kItemZ);
+    m_items.push_back(item);
+}
+
+void FightLayer::enemyDrop(int id, const Vec2& point, bool attracted) {
+    Item* item = getItem();
+    addItemAt(item, id, point);
+    item->setItemMoveDir(getObjectWorldPos(point).x > 360.f);
+    item->setIsDetected(attracted);
+}
+
+void FightLayer::dropMoney(int id, int count, const Vec2& point, bool attracted) {
+    if (count < 1) return;
+    float angle = 135.f + float(Random::randomInt(-20, 20));
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) angle = angle - 45.f * float(k) + float(Random::randomInt(-20, 20));
+        Item* item = getItem();
+        addItemAt(item, id, point);
+        item->setMoneyMoveInfo(angle);
+        item->setIsDetected(attracted);
+    }
+}
+
+void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const Vec2& point) {
+    dropMoney(moneyId, moneyCount, point, true);
+    for (int i = 0; i < itemCount; ++i) enemyDrop(itemId, point, true);
+    enemyDrop(3012, point, true);
+}
+#else
+// No pickup class in this build: a drop cannot be placed. Say so once instead of failing silently.
+void FightLayer::enemyDrop(int id, const Vec2&, bool) {
+    logOnce("battle.noItem", "pickups are not part of this build; drop of item " + std::to_string(id) + " skipped");
+}
+void FightLayer::dropMoney(int id, int count, const Vec2& point, bool attracted) {
+    if (count >= 1) enemyDrop(id, point, attracted);
+}
+void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const Vec2& point) {
+    dropMoney(moneyId, moneyCount, point, true);
+    if (itemCount > 0) enemyDrop(itemId, point, true);
+    enemyDrop(3012, point, true);
+}
+#endif
+
+// ---- level script ----
+
+void FightLayer::createObject(float) {
+#ifdef SK_HAVE_SPAWNER
+    if (!m_spawner->isCreateOver()) {
+        m_spawner->creatEnemy();
+        return;
+    }
+#endif
+    // The script is over (a battle without a level script is over at once).
+    if (g_GameInfo.gameMode == 1) {
+        stopCreateEnemy();
+        schedule([this](float dt) { checkGameWin(dt); }, 0, kCheckGameWinKey);
+        return;
+    }
+    if (m_littleBoss || m_boss) return;
+#ifdef SK_HAVE_SPAWNER
+    m_spawner->changeEndlessData();
+#endif
+}
+
+int FightLayer::getFightPer() const {
+#ifdef SK_HAVE_SPAWNER
+    int per = int(m_spawner->getTotalDis());
+#else
+    int per = 100;
+#endif
+    if (per >= 96 && (m_littleBoss || m_boss)) per = 95;
+    return per;
+}
+
+// ---- result screens ----
+
+bool FightLayer::openRelifeLayer() {
+#ifdef SK_HAVE_RELIFE
+    pauseGame();
+    Director::getInstance()->setTimeScale(kRunTimeScale);
+    addChild(RelifeLayer::create(), 20000);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void FightLayer::gameOver() {
+    m_battleOver = true;
+#ifdef SK_HAVE_RESULT_LAYERS
+    Node* layer = g_GameInfo.gameMode == 2 ? static_cast<Node*>(ChallengeResultLayer::create())
+                                           : static_cast<Node*>(GameLoseLayer::create());
+    NotificationCenter::getInstance()->postNotification(note::popLayer, layer);
+#endif
+}
+
+void FightLayer::showWinLayer() {
+    m_battleOver = true;
+#ifdef SK_HAVE_WIN
+    if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(GameWinLayer::create(), 20000);
+#endif
+}

@@ -1,0 +1,212 @@
+#include "player/Bullet.h"
+
+#include "battle/FightLayer.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "gamedata/BulletDataManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+// Frame names are built once per id: a shot must not allocate a name string every time.
+const std::string& bulletFrameName(int id) {
+    static std::vector<std::string> names;
+    if (id < 0) id = 0;
+    if (static_cast<size_t>(id) >= names.size()) names.resize(static_cast<size_t>(id) + 1);
+    std::string& n = names[static_cast<size_t>(id)];
+    if (n.empty()) n = "ui_and_fight_common/bullet_" + std::to_string(id) + ".png";
+    return n;
+}
+
+bool inSlowMotion() { return Director::getInstance()->getTimeScale() != 1.0f; }
+
+FiniteTimeAction* frames(const char* format, int count) {
+    return Animate::create(Animation::createWithFrameFormat(format, count, 1.0f / 24.0f));
+}
+
+} // namespace
+
+bool Bullet::init() {
+    if (!Node::init()) return false;
+    m_sprite = Sprite::createWithSpriteFrameName(bulletFrameName(1));
+    addChild(m_sprite);
+    m_size = Size(15, 20);
+    m_rect = Rect(0, 0, 15, 20);
+    return true;
+}
+
+void Bullet::initBullet(int id, int attack, int type, int zorder) {
+    m_sprite->setSpriteFrame(bulletFrameName(id));
+    m_dead = false;
+    m_missile = false;
+    m_bulletId = id;
+    m_attack = attack;
+    m_type = type;
+    m_zorder = zorder;
+    m_motion = Motion::Straight;
+    m_turnRate = 0;
+    const BulletDataManager* table = BulletDataManager::getInstance();
+    m_size = Size(float(table->getBulletWidth(id)), float(table->getBulletHeight(id)));
+    m_rectOffset = Vec2(float(table->getBulletOffsetX(id)), float(table->getBulletOffsetY(id)));
+    m_rect.size = m_size;
+}
+
+void Bullet::setBulletMoveSpeed(const Vec2& v) {
+    m_velocity = v;
+    m_motion = Motion::Straight;
+    scheduleUpdate();
+}
+
+void Bullet::startMove() { scheduleUpdate(); }
+void Bullet::stopMove() { unscheduleUpdate(); }
+
+void Bullet::curveMove(int turn) {
+    m_turnRate = turn;
+    m_motion = Motion::Curve;
+    scheduleUpdate();
+}
+
+void Bullet::preciseShoot(const Vec2& target) {
+    Vec2 d = target - getPosition();
+    float t = std::atan2(d.y, d.x);
+    setRotation(-90.0f - t * 57.29578f);
+    m_velocity = Vec2(std::cos(t) * 15.0f, std::sin(t) * 15.0f);
+    m_motion = Motion::Straight;
+    scheduleUpdate();
+}
+
+void Bullet::update(float) {
+    const bool slow = inSlowMotion();
+    if (m_motion == Motion::Curve) {
+        float rot = getRotation() + float(m_turnRate) * (slow ? 0.1f : 1.0f);
+        setRotation(rot);
+        float r = (rot - 90.0f) * 0.017453292f;
+        float step = slow ? 1.5f : 15.0f;
+        setPosition(getPositionX() - std::cos(r) * step, getPositionY() + std::sin(r) * step);
+    } else {
+        setPosition(getPosition() + m_velocity * (slow ? kSlowFactor : 1.0f));
+    }
+    if (m_bulletId == kTankShellId) {
+        // The tank shell ignores the screen bounds and bursts once at its height.
+        if (getPositionY() >= kTankBurstY) {
+            unscheduleUpdate();
+            FightLayer::getInstance()->tankBulletBoom();
+            tankBulletBoom();
+        }
+        return;
+    }
+    if (isOutOfScreen(getPosition())) removeSelf();
+}
+
+Rect Bullet::getBulletRect() {
+    m_rect.origin = Vec2(getPositionX() - m_size.width / 2 + m_rectOffset.x,
+                         getPositionY() - m_size.height / 2 + m_rectOffset.y);
+    m_rect.size = m_size;
+    return m_rect;
+}
+
+void Bullet::playBulletEffect(int id, int frameCount) {
+    std::vector<SpriteFrame*> list;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    list.push_back(cache->getSpriteFrameByName(bulletFrameName(id)));
+    char name[96];
+    for (int i = 1; i < frameCount; ++i) {
+        std::snprintf(name, sizeof name, "ui_and_fight_common/bullet_%d_%d.png", id, i);
+        list.push_back(cache->getSpriteFrameByName(name));
+    }
+    std::erase(list, nullptr);
+    if (list.empty()) return;
+    m_sprite->runAction(RepeatForever::create(Animate::create(Animation::create(list, 1.0f / 24.0f))));
+}
+
+void Bullet::addMissileFlame(int picture, float anchorY, int rotation, const Vec2& pos) {
+    removeChildByTag(kFlameTag);
+    char name[80];
+    std::snprintf(name, sizeof name, "ui_and_fight_common/missile_flame_%d.png", picture);
+    Sprite* flame = Sprite::createWithSpriteFrameName(name);
+    flame->setAnchorPoint(Vec2(0.5f, anchorY));
+    flame->setRotation(float(rotation));
+    flame->setPosition(pos);
+    addChild(flame, -1, kFlameTag);
+    flame->runAction(RepeatForever::create(Sequence::create({
+        ScaleTo::create(0.05f, 1.0f, 0.8f), ScaleTo::create(0.05f, 1.0f, 0.9f),
+        ScaleTo::create(0.05f, 1.0f, 0.8f), ScaleTo::create(0.05f, 1.0f, 0.9f),
+        ScaleTo::create(0.05f, 1.0f)})));
+    m_missile = true;
+}
+
+void Bullet::playBoomEffect() {
+    m_dead = true;
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    m_sprite->stopAllActions();
+    FiniteTimeAction* anim;
+    if (m_missile) {
+        removeChildByTag(kFlameTag);
+        m_sprite->setScale(0.5f);
+        anim = frames("effect/car_boom_%d.png", 13);
+    } else {
+        anim = frames("effect/bullet_boom_%d.png", 4);
+    }
+    m_sprite->runAction(Sequence::create({anim, CallFunc::create([this] { removeSelf(); })}));
+}
+
+void Bullet::tankBulletBoom() {
+    m_dead = true;
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    m_sprite->stopAllActions();
+    m_sprite->setScale(1.8f);
+    m_sprite->runAction(Sequence::create({frames("effect/car_boom_%d.png", 13),
+                                          CallFunc::create([this] { removeSelf(); })}));
+}
+
+void Bullet::playBoomParticlesEffect() {
+    m_dead = true;
+    m_sprite->setVisible(false);
+    unscheduleUpdate();
+    removeChildByTag(kParticleHolderTag);
+    Node* holder = Node::create();
+    holder->setPosition(5, 15);
+    addChild(holder, 0, kParticleHolderTag);
+    for (const char* file : {"particles/enemy_bullet_deep.plist", "particles/enemy_bullet_down.plist",
+                             "particles/enemy_bullet_mid.plist", "particles/enemy_bullet_up.plist"}) {
+        if (ParticleSystem* p = ParticleSystem::create(file)) holder->addChild(p);
+    }
+    scheduleOnce([this](float) {
+        removeChildByTag(kParticleHolderTag);
+        removeSelf();
+    }, 0.2f, "boomParticles");
+}
+
+void Bullet::removeSelf() {
+    // A bullet whose battle is gone (the scene left) has nobody to return to.
+    if (!FightLayer::hasInstance()) {
+        unscheduleUpdate();
+        removeFromParent();
+        return;
+    }
+    FightLayer::getInstance()->removeBullet(this);
+}
+
+void Bullet::unused() {
+    unscheduleUpdate();
+    unscheduleAllCallbacks();
+    stopAllActions();
+    setRotation(0);
+    m_sprite->stopAllActions();
+    m_sprite->setScale(1.0f);
+    m_sprite->setVisible(true);
+    m_sprite->setGlobalZOrder(0);
+    removeChildByTag(kFlameTag);
+    removeChildByTag(kParticleHolderTag);
+}
