@@ -93,6 +93,19 @@ void BM_Particles1000Draw(benchmark::State& st) {
 }
 BENCHMARK(BM_Particles1000Draw);
 
+/// Only the particle side of drawing: the quads, without the renderer's queue and flush.
+void BM_Particles1000BuildQuads(benchmark::State& st) {
+    ParticleSystem* p = liveThousand();
+    Affine t{1, 0, 0, 1, 360, 640};
+    std::vector<Quad> quads;
+    for (auto _ : st) {
+        p->buildQuads(t, quads);
+        benchmark::DoNotOptimize(quads.data());
+    }
+    p->release();
+}
+BENCHMARK(BM_Particles1000BuildQuads);
+
 struct SkeletonSet {
     RefPtr<TextAtlas> atlas;
     RefPtr<SkeletonData> data;
