@@ -4,6 +4,8 @@
 #include "app/GameInfo.h"
 #include "app/HomeScene.h"
 #include "app/Options.h"
+#include "battle/AutoPlayer.h"
+#include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -107,8 +109,25 @@ int main(int argc, char** argv) {
     if (frames == 0 && !opt.screenshot.empty()) frames = 150;
     int rc = 0;
     Director* d = Director::getInstance();
+    const bool battleRun = opt.level > 0 || opt.challenge;
+    std::unique_ptr<AutoPlayer> bot;
+    if (opt.autoplay) bot = std::make_unique<AutoPlayer>();
+    bool reported = false;
+    // What a direct battle came to, printed once: when it ends, or when the frames run out.
+    auto report = [&] {
+        if (reported || !battleRun) return;
+        reported = true;
+        std::printf("%s", formatSummary(summarizeBattle()).c_str());
+        std::fflush(stdout);
+    };
     platform.run([&] {
         d->tick();
+        if (bot) bot->step();
+        if (battleRun && FightLayer::hasInstance() && FightLayer::getInstance()->isBattleOver()) {
+            report();
+            // An autoplayed battle ends the program once its result is known.
+            if (bot) return false;
+        }
         if (frames > 0 && d->getTotalFrames() >= uint64_t(frames)) {
             if (!opt.screenshot.empty()) {
                 Image img;
@@ -123,6 +142,8 @@ int main(int argc, char** argv) {
         }
         return true;
     });
+    if (bot) bot->release();
+    report();
     Director::destroyInstance();
     AudioEngine::setInstance(nullptr);
     return rc;
