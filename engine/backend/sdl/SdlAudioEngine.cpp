@@ -5,21 +5,37 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdlib>
+#include <filesystem>
 #include <algorithm>
 #include <iterator>
 
 namespace eng {
 
-bool SdlAudioEngine::init() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logWarn(std::string("no audio: ") + SDL_GetError());
-        return false;
-    }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+static bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logWarn(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
+    }
+    return true;
+}
+
+bool SdlAudioEngine::init() {
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    // No sound card: SDL's dummy driver keeps the game's audio calls real but silent.
+    std::error_code ec;
+    bool noCard = !std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec) &&
+                  !std::getenv("PULSE_SERVER") && !std::getenv("XDG_RUNTIME_DIR");
+    if (noCard) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!openDevice()) {
+        std::string why = Mix_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!openDevice()) {
+            logWarn("no audio at all: " + why);
+            return false;
+        }
+        logInfo("no audio device (" + why + "): playing silently");
     }
     Mix_AllocateChannels(32);
     open_ = true;
