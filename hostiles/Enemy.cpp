@@ -56,6 +56,11 @@ std::string format(const char* fmt, int n) {
 }
 } // namespace
 
+Enemy::~Enemy() {
+    // The explosion's end calls back into this enemy; it must not outlive it.
+    if (directorExists() && m_carSprite) m_carSprite->stopAllActions();
+}
+
 bool Enemy::init() {
     m_carSprite = Sprite::createWithSpriteFrameName("car/enemy_101.png");
     addChild(m_carSprite);

@@ -40,6 +40,7 @@ public:
     static constexpr float kRamDamage = 99999.f;
 
     static Enemy* create() { return eng::createWithInit<Enemy>(); }
+    ~Enemy() override;
     /// Builds the children once per pooled object.
     bool init() override;
 

@@ -3,6 +3,7 @@
 #include "app/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
@@ -36,6 +37,12 @@ const std::map<int, Obstacle::LightInfo>& lightTable() {
 const Obstacle::LightInfo* Obstacle::getLightInfo(int id) {
     auto it = lightTable().find(id);
     return it == lightTable().end() ? nullptr : &it->second;
+}
+
+Obstacle::~Obstacle() {
+    // An explosion's end calls back into this obstacle; it must not outlive it.
+    if (directorExists())
+        for (Node* c : getChildren()) c->stopAllActions();
 }
 
 bool Obstacle::init() { return true; }

@@ -16,6 +16,7 @@ public:
     static constexpr float kRemoveY = -1280.f;
 
     static Obstacle* create() { return eng::createWithInit<Obstacle>(); }
+    ~Obstacle() override;
     bool init() override;
 
     /// Dresses a pooled obstacle for `id` (6001, 6002, ...): layout, box, lights.

@@ -76,13 +76,20 @@ TEST_F(HostilesTest, EachKindIsDressedForItsBehaviour) {
     EXPECT_EQ(lit->getChildByTag(Enemy::kSkinChildTag)->getPosition(), Vec2(4, 60));
 }
 
-TEST_F(HostilesTest, EveryPictureTheEnemiesAskForIsInTheAtlases) {
+TEST_F(HostilesTest, EveryPictureAndAnimationTheEnemiesAskForExists) {
     for (int id : EnemyDataManager::getInstance()->getIds()) {
         Enemy* e = spawnAt(id, {225, 900});
-        e->beHit(Enemy::kRamDamage);
+        e->move();
     }
+    director()->step(120); // missiles through their warning
+    for (Enemy* e : std::vector<Enemy*>(fight->getEnemies())) e->beHit(Enemy::kRamDamage);
     director()->step(40);
-    for (const std::string& line : log) EXPECT_EQ(line.find("missing sprite frame"), std::string::npos) << line;
+    EXPECT_TRUE(fight->getEnemies().empty());
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("missing sprite frame"), std::string::npos) << line;
+        EXPECT_EQ(line.find(": no animation '"), std::string::npos) << line;
+        EXPECT_EQ(line.find("spine/"), std::string::npos) << line;
+    }
 }
 
 // ---- damage and death ----
