@@ -9,10 +9,11 @@
 using namespace eng;
 
 int GameWinLayer::rateLevel(int score, int maxScore, float rate2, float rate3) {
-    // Nothing on offer means nothing was missed.
-    const double ratio = maxScore > 0 ? static_cast<double>(score) / static_cast<double>(maxScore) : 1.0;
-    if (ratio >= static_cast<double>(rate3)) return 3;
-    if (ratio >= static_cast<double>(rate2)) return 2;
+    // In float, as the thresholds were made (percent / 100 in float): a score exactly on a
+    // threshold meets it. Nothing on offer means nothing was missed.
+    const float ratio = maxScore > 0 ? static_cast<float>(score) / static_cast<float>(maxScore) : 1.0f;
+    if (ratio >= rate3) return 3;
+    if (ratio >= rate2) return 2;
     return 1;
 }
 

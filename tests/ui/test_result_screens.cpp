@@ -1,0 +1,290 @@
+// The win, lose and challenge result screens: ratings, progress, achievements, payment once
+// the banner's entry is over, saving, and the two ways out.
+#include "../battle/FlowFixture.h"
+
+#include "app/ChooseLevelScene.h"
+#include "app/FightScene.h"
+#include "engine/Event.h"
+#include "engine/SkeletonAnimation.h"
+#include "engine/ui/LabelBMFont.h"
+#include "gamedata/GameMath.h"
+#include "ui/ChallengeResultLayer.h"
+#include "ui/GameLoseLayer.h"
+#include "ui/GameWinLayer.h"
+
+using namespace eng;
+
+namespace {
+
+class ResultTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        GameSkeletonCache::getInstance()->initSkeletonData();
+        user = UserDataManager::getInstance();
+        ach = AchieveDataManager::getInstance();
+    }
+    /// Steps until the banner's entry is over; the number of frames it took.
+    int stepUntilReady(GameResultLayer* l) {
+        int frames = 0;
+        while (!l->isReady() && frames < 600) {
+            director()->step(1);
+            ++frames;
+        }
+        return frames;
+    }
+    void tap(Vec2 p) {
+        director()->getEventDispatcher()->dispatchTouchBegan(1, p);
+        director()->getEventDispatcher()->dispatchTouchEnded(1, p);
+        director()->step(1);
+    }
+    template <class T> T* show() {
+        T* l = T::create();
+        scene->addChild(l);
+        return l;
+    }
+    void battleFigures(int level, int score, int maxScore, int coins, int diamonds, int kills) {
+        g_GameInfo.curLevel = level;
+        g_GameInfo.score = score;
+        g_GameInfo.maxScore = maxScore;
+        g_GameInfo.moneyNum = coins;
+        g_GameInfo.diamondNum = diamonds;
+        g_GameInfo.killNum = kills;
+        g_GameInfo.ratingRate2 = 0.6f;
+        g_GameInfo.ratingRate3 = 0.9f;
+    }
+    UserDataManager* user = nullptr;
+    AchieveDataManager* ach = nullptr;
+};
+
+} // namespace
+
+TEST(ResultRating, ScoreAgainstTheScoreOnOffer) {
+    struct Case {
+        int score, maxScore, rating;
+        const char* skin;
+    };
+    for (Case c : {Case{80, 100, 2, "a"}, Case{90, 100, 3, "s"}, Case{89, 100, 2, "a"}, Case{60, 100, 2, "a"},
+                   Case{59, 100, 1, "b"}, Case{48, 80, 2, "a"}, Case{72, 80, 3, "s"}, Case{0, 100, 1, "b"}, Case{120, 100, 3, "s"},
+                   // Nothing on offer: nothing was missed.
+                   Case{0, 0, 3, "s"}}) {
+        // Thresholds as the level script makes them.
+        const int r = GameWinLayer::rateLevel(c.score, c.maxScore, 60 / 100.f, 90 / 100.f);
+        EXPECT_EQ(r, c.rating) << c.score << " of " << c.maxScore;
+        EXPECT_STREQ(GameWinLayer::ratingSkin(r), c.skin);
+    }
+    EXPECT_STREQ(GameLoseLayer::loseSkin(299), "d");
+    EXPECT_STREQ(GameLoseLayer::loseSkin(300), "c");
+    EXPECT_EQ(ChallengeResultLayer::moneyText(9999), "9999");
+    EXPECT_EQ(ChallengeResultLayer::moneyText(12345), GameMath::getMoneyFormatStr(12345));
+    EXPECT_NE(ChallengeResultLayer::moneyText(12345), "12345");
+}
+
+TEST_F(ResultTest, WinRecordsAtOnceAndPaysWhenTheEntryIsOver) {
+    user->setCompleteLevel(5);
+    user->setLevelRating(6, 3);
+    const int money = user->getMoney(), diamonds = user->getDiamond();
+    ach->setAchieveNum(2, 10);
+    battleFigures(6, 80, 100, 120, 3, 7);
+
+    GameWinLayer* win = show<GameWinLayer>();
+    EXPECT_EQ(win->getRating(), 2);
+    EXPECT_EQ(win->getSkinName(), "a");
+    EXPECT_EQ(user->getLevelRating(6), 3) << "a better stored rating stays";
+    // First completion, recorded and saved while the banner still plays.
+    EXPECT_EQ(user->getCurHardCompleteLevel(), 6);
+    EXPECT_TRUE(user->getOpenNewLevel());
+    EXPECT_EQ(user->getLastPlayLv(), 6);
+    EXPECT_TRUE(g_GameInfo.isNewComplete);
+    EXPECT_EQ(ach->getAchieveNum(1), user->getCompleteLvCount());
+    EXPECT_EQ(ach->getAchieveNum(2), 17);
+    EXPECT_EQ(ach->getAchieveNum(4), user->getSRatingCount());
+    EXPECT_FALSE(win->isPaid());
+    EXPECT_EQ(user->getMoney(), money);
+    AchieveDataManager::getInstance()->reload();
+    EXPECT_EQ(ach->getAchieveNum(2), 17) << "achievements saved";
+    user->reload();
+    EXPECT_EQ(user->getCurHardCompleteLevel(), 6) << "profile saved";
+
+    const int frames = stepUntilReady(win);
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62) << "a one-second entry";
+    EXPECT_TRUE(win->isPaid());
+    EXPECT_EQ(win->getMoneyLabel()->getString(), "120");
+    EXPECT_EQ(win->getDiamondLabel()->getString(), "3");
+    EXPECT_EQ(win->getScoreLabel()->getString(), "80");
+    EXPECT_EQ(user->getMoney(), money + 120);
+    EXPECT_EQ(user->getDiamond(), diamonds + 3);
+    EXPECT_FLOAT_EQ(win->getBanner()->getTimeScale(), 0.5f);
+    user->reload();
+    EXPECT_EQ(user->getMoney(), money + 120) << "payment saved";
+    director()->step(200);
+    EXPECT_EQ(user->getMoney(), money + 120) << "paid exactly once";
+}
+
+TEST_F(ResultTest, FirstWinsOpenTheNextLevelExceptOnAChaptersLast) {
+    for (int level : {5, 6}) {
+        user->setCompleteLevel(level - 1);
+        user->setOpenNewLevel(false);
+        battleFigures(level, 50, 100, 0, 0, 0);
+        show<GameWinLayer>();
+        EXPECT_EQ(user->getCurHardCompleteLevel(), level);
+        EXPECT_EQ(user->getOpenNewLevel(), level != 5) << level;
+    }
+    // A level won again is not a first completion.
+    user->setOpenNewLevel(false);
+    g_GameInfo.isNewComplete = false;
+    battleFigures(3, 50, 100, 0, 0, 0);
+    show<GameWinLayer>();
+    EXPECT_EQ(user->getCurHardCompleteLevel(), 6);
+    EXPECT_FALSE(user->getOpenNewLevel());
+    EXPECT_FALSE(g_GameInfo.isNewComplete);
+}
+
+TEST_F(ResultTest, Level15OpensTheNextDifficultyOnEveryWin) {
+    user->setCompleteLevel(20);
+    EXPECT_EQ(user->getGameOpenHard(), 1);
+    for (int expected : {2, 3, 3}) {
+        battleFigures(15, 50, 100, 0, 0, 0);
+        show<GameWinLayer>();
+        EXPECT_EQ(user->getGameOpenHard(), expected);
+    }
+}
+
+TEST_F(ResultTest, FirstWinsOnDifficultyOneUnlockTechnology) {
+    TecDataManager* tec = TecDataManager::getInstance();
+    auto unlocked = [&] {
+        int n = 0;
+        for (int id = TecDataManager::kFirstId; id < TecDataManager::kFirstId + TecDataManager::kSavedCount; ++id)
+            n += tec->getTecLv(id) >= 0;
+        return n;
+    };
+    // The first locked technology that level 25 may open.
+    const int before = unlocked();
+    bool lockedOpenable = false;
+    for (int id = TecDataManager::kFirstId; id < TecDataManager::kFirstId + TecDataManager::kSavedCount; ++id)
+        lockedOpenable |= tec->getTecLv(id) < 0 && tec->getUnlockLv(id) <= 25;
+    ASSERT_TRUE(lockedOpenable) << "the shipped table locks something a win can open";
+
+    user->setGameCurHard(2);
+    user->setCompleteLevel(24);
+    battleFigures(25, 50, 100, 0, 0, 0);
+    show<GameWinLayer>();
+    EXPECT_EQ(unlocked(), before) << "not on difficulty 2";
+
+    user->setGameCurHard(1);
+    user->setCompleteLevel(24);
+    show<GameWinLayer>();
+    EXPECT_EQ(unlocked(), before + 1);
+}
+
+TEST_F(ResultTest, WinButtonLeadsBackToTheMenuOnlyOnceReady) {
+    battleFigures(2, 50, 100, 0, 0, 0);
+    GameWinLayer* win = show<GameWinLayer>();
+    director()->step(1);
+    const Vec2 button = win->getBanner()->getBoneWorldPosition("anniu");
+    EXPECT_FLOAT_EQ(button.x, 360);
+    EXPECT_FLOAT_EQ(button.y, 470);
+    tap(button);
+    EXPECT_EQ(director()->getRunningScene(), scene) << "touches are ignored during the entry";
+    stepUntilReady(win);
+    tap(button + Vec2(176, 0));
+    EXPECT_EQ(director()->getRunningScene(), scene) << "outside the 350 x 110 box";
+    tap(button + Vec2(170, 50));
+    EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(ResultTest, LoseCountsKillsPaysAndOffersReplay) {
+    const int money = user->getMoney();
+    battleFigures(8, 30, 100, 45, 2, 4);
+    g_GameInfo.moveDis = 299;
+    ach->setAchieveNum(2, 1);
+    GameLoseLayer* lose = show<GameLoseLayer>();
+    EXPECT_EQ(lose->getSkinName(), "d");
+    EXPECT_EQ(ach->getAchieveNum(2), 5);
+    ach->reload();
+    EXPECT_EQ(ach->getAchieveNum(2), 5) << "saved at once";
+    EXPECT_EQ(user->getCurHardCompleteLevel(), 0) << "a loss completes nothing";
+    stepUntilReady(lose);
+    EXPECT_EQ(lose->getMoneyLabel()->getString(), "45");
+    EXPECT_EQ(lose->getScoreLabel()->getString(), "30");
+    user->reload();
+    EXPECT_EQ(user->getMoney(), money + 45);
+
+    tap(Vec2(360, 100));
+    EXPECT_EQ(director()->getRunningScene(), scene) << "beside both buttons";
+    tap(lose->getBanner()->getBoneWorldPosition("repaly"));
+    auto* fight = dynamic_cast<FightScene*>(director()->getRunningScene());
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(g_GameInfo.curLevel, 8);
+    EXPECT_EQ(g_GameInfo.gameMode, 1);
+    EXPECT_EQ(g_GameInfo.moneyNum, 0) << "the new battle starts from zero";
+}
+
+TEST_F(ResultTest, LoseSkinFollowsTheDistanceAndBackGoesToTheMenu) {
+    battleFigures(8, 30, 100, 0, 0, 0);
+    g_GameInfo.moveDis = 300;
+    GameLoseLayer* lose = show<GameLoseLayer>();
+    EXPECT_EQ(lose->getSkinName(), "c");
+    stepUntilReady(lose);
+    tap(lose->getBanner()->getBoneWorldPosition("back"));
+    EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(ResultTest, ChallengeKeepsTheBestScoreAndTheBestDistanceOfWholeRuns) {
+    struct Run {
+        int score, coins, distance, bestScore, bestDistance;
+    };
+    const int money = user->getMoney();
+    int paid = 0;
+    for (Run r : {Run{300, 12345, 52000, 300, 52000}, Run{200, 9999, 31000, 300, 52000}}) {
+        g_GameInfo = GameInfo{};
+        g_GameInfo.gameMode = 2;
+        g_GameInfo.score = r.score;
+        g_GameInfo.moneyNum = r.coins;
+        g_GameInfo.diamondNum = 1;
+        g_GameInfo.killNum = 2;
+        // The run went through several scripts: the current stretch is only its last part.
+        g_GameInfo.totalMoveDis = r.distance;
+        g_GameInfo.moveDis = 800;
+        ChallengeResultLayer* l = show<ChallengeResultLayer>();
+        EXPECT_EQ(l->getSkinName(), "c");
+        EXPECT_FALSE(l->isPaid());
+        stepUntilReady(l);
+        paid += r.coins;
+        EXPECT_EQ(l->getMoneyLabel()->getString(), ChallengeResultLayer::moneyText(r.coins));
+        EXPECT_FLOAT_EQ(l->getMoneyLabel()->getAdditionalKerning(), -2);
+        EXPECT_EQ(l->getScoreLabel()->getString(), std::to_string(r.score));
+        EXPECT_EQ(l->getBestScoreLabel()->getString(), std::to_string(r.bestScore));
+        EXPECT_EQ(l->getDistanceLabel()->getString(), std::to_string(r.distance));
+        EXPECT_EQ(l->getBestDistanceLabel()->getString(), std::to_string(r.bestDistance));
+        EXPECT_FLOAT_EQ(l->getBanner()->getTimeScale(), 0.45f);
+        l->removeFromParent();
+    }
+    ach->reload();
+    user->reload();
+    EXPECT_EQ(ach->getAchieveNum(5), 300);
+    EXPECT_EQ(ach->getAchieveNum(2), 4);
+    EXPECT_EQ(user->getMaxDistance(), 52000);
+    EXPECT_EQ(user->getMoney(), money + paid);
+}
+
+TEST_F(ResultTest, AMissingBannerStillPaysAndLetsThePlayerLeave) {
+    GameSkeletonCache::destoryGameSkeletonCache(); // no banner data at all
+    const int money = user->getMoney();
+    battleFigures(4, 10, 100, 25, 0, 0);
+    GameWinLayer* win = show<GameWinLayer>();
+    director()->step(2);
+    EXPECT_TRUE(win->isReady());
+    EXPECT_EQ(user->getMoney(), money + 25);
+    tap(Vec2(360, 770));
+    EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(ResultTest, TheResultRunsAtFullSpeedAfterABattleThatEndedFrozen) {
+    director()->setTimeScale(0.01f);
+    battleFigures(4, 10, 100, 0, 0, 0);
+    GameLoseLayer* lose = show<GameLoseLayer>();
+    EXPECT_FLOAT_EQ(director()->getTimeScale(), 1.0f);
+    EXPECT_LE(stepUntilReady(lose), 62);
+}
