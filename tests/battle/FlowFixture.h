@@ -6,6 +6,7 @@
 #include "../engine/EngineFixture.h"
 
 #include "app/GameInfo.h"
+#include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -46,6 +47,7 @@ protected:
         director()->setTimeScale(1.0f);
     }
     void TearDown() override {
+        if (FightLayer::hasInstance()) FightLayer::destroyInstance();
         EngineTest::TearDown();
         GameSkeletonCache::destoryGameSkeletonCache();
         eng::setLogSink(nullptr);

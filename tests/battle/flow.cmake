@@ -1,6 +1,7 @@
 # The battle's script, rules and results: spawner, collision rules, whole battles with the bot.
 add_executable(battle_flow_tests
   ${CMAKE_CURRENT_LIST_DIR}/test_spawner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_collisions.cpp
 )
 target_link_libraries(battle_flow_tests PRIVATE sk_game engine_backend_null GTest::gtest_main)
 target_include_directories(battle_flow_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
