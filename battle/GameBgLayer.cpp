@@ -5,8 +5,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
 using namespace eng;
 
@@ -53,10 +52,11 @@ void GameBgLayer::startGame(Ref*) {
 
 std::array<int, 3> GameBgLayer::getBgDeepIndex() const {
     // Whole points decide the order; with the tiles 1280 apart the lowest one is always below 0.
+    // Three elements: an insertion sort, stable and without the temporary buffer of a library sort.
     std::array<int, 3> idx{0, 1, 2};
-    std::stable_sort(idx.begin(), idx.end(), [this](int a, int b) {
-        return int(m_tiles[size_t(a)]->getPositionY()) < int(m_tiles[size_t(b)]->getPositionY());
-    });
+    auto y = [this](int i) { return int(m_tiles[size_t(i)]->getPositionY()); };
+    for (size_t i = 1; i < 3; ++i)
+        for (size_t j = i; j > 0 && y(idx[j]) < y(idx[j - 1]); --j) std::swap(idx[j], idx[j - 1]);
     return idx;
 }
 

@@ -27,6 +27,8 @@ const std::string& bulletFrameName(int id) {
     return n;
 }
 
+const std::string kBoomParticlesKey = "boomParticles";
+
 bool inSlowMotion() { return Director::getInstance()->getTimeScale() != 1.0f; }
 
 FiniteTimeAction* frames(const char* format, int count) {
@@ -146,8 +148,7 @@ void Bullet::addMissileFlame(int picture, float anchorY, int rotation, const Vec
 
 void Bullet::playBoomEffect() {
     m_dead = true;
-    unscheduleAllCallbacks();
-    unscheduleUpdate();
+    stopOwnSteps();
     m_sprite->stopAllActions();
     FiniteTimeAction* anim;
     if (m_missile) {
@@ -162,8 +163,7 @@ void Bullet::playBoomEffect() {
 
 void Bullet::tankBulletBoom() {
     m_dead = true;
-    unscheduleAllCallbacks();
-    unscheduleUpdate();
+    stopOwnSteps();
     m_sprite->stopAllActions();
     m_sprite->setScale(1.8f);
     m_sprite->runAction(Sequence::create({frames("effect/car_boom_%d.png", 13),
@@ -185,7 +185,7 @@ void Bullet::playBoomParticlesEffect() {
     scheduleOnce([this](float) {
         removeChildByTag(kParticleHolderTag);
         removeSelf();
-    }, 0.2f, "boomParticles");
+    }, 0.2f, kBoomParticlesKey);
 }
 
 void Bullet::removeSelf() {
@@ -198,9 +198,15 @@ void Bullet::removeSelf() {
     FightLayer::getInstance()->removeBullet(this);
 }
 
-void Bullet::unused() {
+void Bullet::stopOwnSteps() {
+    // Only this bullet's own steps: dropping its whole scheduler entry would make the next
+    // flight allocate it again.
     unscheduleUpdate();
-    unscheduleAllCallbacks();
+    unschedule(kBoomParticlesKey);
+}
+
+void Bullet::unused() {
+    stopOwnSteps();
     stopAllActions();
     setRotation(0);
     m_sprite->stopAllActions();

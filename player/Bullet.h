@@ -60,6 +60,7 @@ public:
 private:
     enum class Motion { Straight, Curve };
     void removeSelf();
+    void stopOwnSteps();
 
     bool m_missile = false;
     bool m_dead = false;

@@ -1,0 +1,185 @@
+// Battle frame cost, headless: 300 live hostile bullets circling on the road, 20 enemies' worth
+// of nodes driving down, the car firing its main and side guns, the collision pass and the road.
+// The second benchmark counts heap allocations per frame once the pools have grown; the battle
+// promises none.
+#include "NullRenderDevice.h"
+#include "SdlPlatform.h"
+#include "app/FightScene.h"
+#include "app/GameInfo.h"
+#include "battle/FightLayer.h"
+#include "battle/FightMenuLayer.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "gamedata/TecDataManager.h"
+#include "player/Bullet.h"
+#include "player/RoleCar.h"
+
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+// ---- allocation counting for this binary ----
+static std::atomic<uint64_t> g_allocs{0};
+static std::atomic<bool> g_counting{false};
+// SK_ALLOC_TRACE=N prints the call stacks of the first N counted allocations (to find them).
+static int g_traceLeft = -1;
+
+static void countAllocation() {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceLeft < 0) {
+        const char* env = std::getenv("SK_ALLOC_TRACE");
+        g_traceLeft = env ? std::atoi(env) : 0;
+    }
+    if (g_traceLeft > 0) {
+        --g_traceLeft;
+        g_counting = false;  // backtrace itself may allocate
+        void* frames[24];
+        int n = backtrace(frames, 24);
+        backtrace_symbols_fd(frames, n, 2);
+        (void)!write(2, "----\n", 5);
+        g_counting = true;
+    }
+}
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace eng;
+
+namespace {
+
+class BattleBench {
+public:
+    BattleBench() {
+        setCurrentDevice(&device_);
+        dir_ = std::filesystem::temp_directory_path() / ("sk_bench_battle_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
+        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+        TextureCache::getInstance()->setThreaded(false);
+        // Real pictures (decoded, never drawn) so the atlases hold every frame the battle asks for.
+        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+        Random::seed(7);
+        // A car with side guns and the gun, so every shooter path runs.
+        TecDataManager* tec = TecDataManager::getInstance();
+        for (int id : {2011, 2012}) {
+            if (tec->getTecLv(id) < 0) tec->unlockTec(id);
+            while (tec->getTecLv(id) < 7) tec->upTecLv(id);
+        }
+        g_GameInfo.curLevel = 1;
+        g_GameInfo.gameMode = 1;
+        g_GameInfo.resetForBattle();
+        g_GameInfo.moveSpeed = 600;
+        g_GameInfo.isStarted = true;
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+        Director::getInstance()->step(1);
+        FightScene::addRes();
+        battle_ = FightLayer::getInstance();
+        scene_->addChild(battle_);
+        FightMenuLayer* menu = FightMenuLayer::create();
+        scene_->addChild(menu, 1);
+        battle_->setMenuLayer(menu);
+        RoleCar* car = battle_->getRole();
+        car->setInvulnerable(true);
+        car->startShoot();
+        // 300 hostile bullets circling in the upper road, clear of the car.
+        for (int i = 0; i < 300; ++i) {
+            Bullet* b = battle_->getBullet();
+            b->initBullet(15 + i % 10, 10, 2, 1 + i % 2);
+            b->setPosition(float(Random::randomInt(160, 560)), float(Random::randomInt(560, 1100)));
+            b->setRotation(float(Random::randomInt(0, 359)));
+            battle_->addBullet(b);
+            b->curveMove(8);
+        }
+        // 20 enemies' worth of nodes: a body with three parts each, driving down and back up.
+        for (int i = 0; i < 20; ++i) {
+            Sprite* body = Sprite::createWithSpriteFrameName("ui_and_fight_common/car_1002.png");
+            for (int k = 0; k < 3; ++k) {
+                Sprite* part = Sprite::createWithSpriteFrameName("ui_and_fight_common/enemy_gun_1.png");
+                part->setPosition(20.f + 20.f * float(k), 40);
+                body->addChild(part);
+            }
+            body->setPosition(80.f + 30.f * float(i), 1300);
+            battle_->getObjectLayer()->addChild(body, FightLayer::kDecorateZ);
+            body->runAction(RepeatForever::create(Sequence::create(
+                {MoveBy::create(3.0f, Vec2(0, -900)), MoveBy::create(3.0f, Vec2(0, 900))})));
+        }
+        Director::getInstance()->setTimeScale(1.0f);
+        // Let every pool grow to its peak: the car's bullets leave the screen after ~80 frames.
+        Director::getInstance()->step(600);
+    }
+    ~BattleBench() {
+        Director::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        NotificationCenter::destroyInstance();
+        setCurrentDevice(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    FightLayer* battle() const { return battle_; }
+
+private:
+    NullRenderDevice device_;
+    std::filesystem::path dir_;
+    Scene* scene_ = nullptr;
+    FightLayer* battle_ = nullptr;
+};
+
+void BM_BattleFrame(benchmark::State& state) {
+    BattleBench bench;
+    Director* d = Director::getInstance();
+    for (auto _ : state) d->step(1);
+    state.counters["hostile_bullets"] = double(bench.battle()->getEnemyBullets().size());
+    state.counters["role_bullets"] = double(bench.battle()->getRoleBullets().size());
+    state.counters["bullet_pool"] = double(bench.battle()->getBulletPoolSize());
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrameAllocations(benchmark::State& state) {
+    BattleBench bench;
+    Director* d = Director::getInstance();
+    uint64_t frames = 0;
+    g_allocs = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        d->step(1);
+        ++frames;
+    }
+    g_counting = false;
+    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load()) / double(frames) : 0;
+    state.counters["hostile_bullets"] = double(bench.battle()->getEnemyBullets().size());
+}
+BENCHMARK(BM_BattleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+} // namespace
+
+BENCHMARK_MAIN();
