@@ -137,8 +137,14 @@ void uiSpine(ag::Context& ctx) {
             s.slot(b, b, "show_spark", "additive");
             s.region("default", b, "show_spark", "show_spark");
             const double t0 = i * 0.5;
-            a.translate(b, {{0, 0, 10 + 60 * t0}, {2.0 - t0, 0, 130}, {2.0 - t0 + 0.001, 0, 10}, {2.0, 0, 10 + 60 * t0}});
-            a.color(b, {{0, "ffffffff"}, {2.0 - t0, "ffffff00"}, {2.0 - t0 + 0.001, "ffffffff"}, {2.0, "ffffffff"}});
+            // Staggered: each spark rises from the disc to the top once per loop, starting later.
+            if (i == 0) {
+                a.translate(b, {{0, 0, 10}, {2.0, 0, 130}});
+                a.color(b, {{0, "ffffffff"}, {2.0, "ffffff00"}});
+            } else {
+                a.translate(b, {{0, 0, 10 + 60 * t0}, {2.0 - t0, 0, 130}, {2.0 - t0 + 0.01, 0, 10}, {2.0, 0, 10 + 60 * t0}});
+                a.color(b, {{0, "ffffffff"}, {2.0 - t0, "ffffff00"}, {2.0 - t0 + 0.01, "ffffffff"}, {2.0, "ffffffff"}});
+            }
         }
         ctx.writeText("spine/car_show.json", s.json());
     }
