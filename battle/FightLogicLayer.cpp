@@ -109,7 +109,9 @@ void FightLogicLayer::checkEnemyBulletHitRole(RoleCar* car, std::vector<Bullet*>
             if (m_fightLayer) m_fightLayer->roleDie();
             return false;
         }
-        const Vec2 at = bullet->getPosition();
+        // The car places its spark in world space; bullets live in the panned bullet layers.
+        const Vec2 at = bullet->getParent() ? bullet->getParent()->convertToWorldSpace(bullet->getPosition())
+                                            : bullet->getPosition();
         if (bullet->isMissile()) car->playMissileHitEffect(at);
         else car->playBulletHitEffect(at, bullet->getBulletId());
         if (m_fightLayer) m_fightLayer->removeBullet(bullet);
