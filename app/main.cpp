@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         if (reported || !battleRun) return;
         reported = true;
         std::printf("%s", formatSummary(summarizeBattle()).c_str());
+        if (bot) std::printf("revives: %d\n", bot->getReviveCount());
         std::fflush(stdout);
     };
     platform.run([&] {

@@ -7,6 +7,11 @@
 #include "player/Bullet.h"
 #include "player/RoleCar.h"
 
+#ifdef SK_HAVE_RELIFE
+#include "engine/ui/Button.h"
+#include "ui/RelifeLayer.h"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +59,7 @@ void AutoPlayer::step() {
     const bool canPlay = !car->isDie() && !battle->isBattleWon() && !battle->isBattleOver();
     if (!canPlay) {
         release();
+        if (car->isDie() && !battle->isBattleOver()) answerReviveOffer(battle);
         return;
     }
     if (!m_touching) {
@@ -86,6 +92,27 @@ void AutoPlayer::step() {
         m_finger.x += dx;
         events->dispatchTouchMoved(kTouchId, m_finger);
     }
+}
+
+void AutoPlayer::answerReviveOffer(FightLayer* battle) {
+#ifdef SK_HAVE_RELIFE
+    // The offer only opens when the player can pay: take it, as a player keen to go on would,
+    // by tapping its button like a finger. Wait a moment first so the offer is seen.
+    for (Node* n : battle->getChildren()) {
+        auto* offer = dynamic_cast<RelifeLayer*>(n);
+        if (!offer || !offer->getConfirmButton()) continue;
+        if (++m_offerFrames < 30) return;
+        m_offerFrames = 0;
+        const Vec2 p = offer->getConfirmButton()->convertToWorldSpaceAR(Vec2());
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        events->dispatchTouchBegan(kTapId, p);
+        events->dispatchTouchEnded(kTapId, p);
+        ++m_revives;
+        return;
+    }
+#else
+    (void)battle;
+#endif
 }
 
 void AutoPlayer::release() {
@@ -124,6 +151,6 @@ std::string formatSummary(const BattleSummary& s) {
                   "diamonds: %d\nkills: %d\nhp: %d of %d\n",
                   s.outcome.c_str(), g_GameInfo.curLevel, g_GameInfo.gameMode == 2 ? "challenge" : "story",
                   static_cast<unsigned long long>(s.frames), s.distance, s.score, s.maxScore, s.coins, s.diamonds,
-                  s.kills, int(s.hp), int(s.maxHp));
+                  s.kills, std::max(0, int(s.hp)), int(s.maxHp));
     return buf;
 }

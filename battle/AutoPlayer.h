@@ -13,6 +13,7 @@ class FightLayer;
 class AutoPlayer {
 public:
     static constexpr int kTouchId = 7;
+    static constexpr int kTapId = 8;          ///< a second finger for taps on buttons
     static constexpr float kMaxStep = 14.f;   ///< points a frame the finger slides at most
     static constexpr float kLookAhead = 560.f; ///< how far up the road threats are weighed
 
@@ -22,13 +23,19 @@ public:
     void release();
     bool isTouching() const { return m_touching; }
     uint64_t getTouchCount() const { return m_touches; }
+    /// Revive offers the bot took.
+    int getReviveCount() const { return m_revives; }
     /// The lane the bot steers for this frame (object-layer x of the car's centre).
     float getTargetX() const { return m_targetX; }
     /// Danger and attraction of a lane at object-layer x; lower is better.
     static float laneCost(FightLayer* battle, float x);
 
 private:
+    void answerReviveOffer(FightLayer* battle);
+
     bool m_touching = false;
+    int m_offerFrames = 0;
+    int m_revives = 0;
     uint64_t m_touches = 0;
     eng::Vec2 m_finger{360, 300};
     float m_targetX = 360;

@@ -232,7 +232,8 @@ bool FightLayer::touchBegan(Touch* touch) {
     m_touchHeld = true;
     m_heldTouchId = touch->getId();
     setTimeScale(kRunTimeScale);
-    m_role->startShoot();
+    // A wrecked car, or one driving off after the win, does not open fire again.
+    if (!m_role->isDie() && !m_battleWon) m_role->startShoot();
     if (m_firstTouchPending) {
         m_firstTouchPending = false;
         g_GameInfo.isStarted = true;
