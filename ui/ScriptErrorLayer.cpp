@@ -50,5 +50,6 @@ void ScriptErrorLayer::backToMenu() {
     if (m_leaving) return;
     m_leaving = true;
     GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
+    Director::getInstance()->setTimeScale(1.0f);
     Director::getInstance()->replaceScene(ChooseLevelScene::create());
 }
