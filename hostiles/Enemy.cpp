@@ -17,21 +17,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 using namespace eng;
 
 namespace {
-// Keys of the enemy's scheduled steps.
-const char* const kMoveInKey = "moveIn";
-const char* const kMoveOutKey = "moveOut";
-const char* const kPoliceKey = "movePoliceCar";
-const char* const kPoliceOutKey = "movePoliceCarOut";
-const char* const kMissileKey = "moveMissile";
-const char* const kMissileFallbackKey = "missileWarningOver";
-const char* const kVolleyKey = "shootNorBullet";
-const char* const kSecondShotKey = "shootDirectBullet";
-const char* const kCountCDKey = "countShootCD";
-const char* const kRotateGunKey = "rotateGunDirectToRole";
+// Keys of the enemy's scheduled steps (short, so the scheduler's copies stay off the heap).
+const std::string kMoveInKey = "moveIn";
+const std::string kMoveOutKey = "moveOut";
+const std::string kPoliceKey = "police";
+const std::string kPoliceOutKey = "policeOut";
+const std::string kMissileKey = "missile";
+const std::string kMissileFallbackKey = "warningOver";
+const std::string kVolleyKey = "volley";
+const std::string kSecondShotKey = "secondShot";
+const std::string kCountCDKey = "countShootCD";
+const std::string kRotateGunKey = "rotateGun";
 
 constexpr float kEntryExtraSpeed = 400.f;  ///< entry and exit run this much faster than the road
 constexpr float kExitMargin = 50.f;        ///< above half the height: the bottom line
