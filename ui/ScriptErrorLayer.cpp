@@ -10,6 +10,15 @@
 
 using namespace eng;
 
+namespace {
+// The string table's text, or a plain one where the table lacks the key (the lookup then
+// answers the key itself).
+std::string tableText(const char* key, const char* fallback) {
+    std::string s = UserDataManager::getInstance()->getStringTextByKey(key);
+    return s.empty() || s == key ? fallback : s;
+}
+} // namespace
+
 ScriptErrorLayer* ScriptErrorLayer::create(const std::string& detail) {
     auto* l = new ScriptErrorLayer();
     l->m_detail = detail;
@@ -25,8 +34,7 @@ bool ScriptErrorLayer::init() {
     if (!Layer::init()) return false;
     GameUIHelp::addMask(this);
 
-    m_message = UserDataManager::getInstance()->getStringTextByKey(kTextKey);
-    if (m_message.empty() || m_message == kTextKey) m_message = kFallbackText;
+    m_message = tableText(kTextKey, kFallbackText);
     LabelTTF* text = LabelTTF::create(m_message, "font/arial.ttf", 36, Size(600, 0), TextHAlignment::Center);
     text->setPosition(360, 700);
     text->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -35,7 +43,7 @@ bool ScriptErrorLayer::init() {
     ui::Button* back = ui::Button::create("fight_layer/relife_btn.png", "", "", ui::TextureResType::Plist);
     back->setTag(kBackButtonTag);
     back->setPosition(Vec2(360, 520));
-    back->setTitleText("OK");
+    back->setTitleText(tableText(kButtonKey, kFallbackButtonText));
     back->setTitleFontName("font/arial.ttf");
     back->setTitleFontSize(40);
     back->setTouchEnabled(true);

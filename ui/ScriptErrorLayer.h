@@ -10,6 +10,8 @@ public:
     static constexpr const char* kTextKey = "script_error_str";
     /// Shown when the string table has no text for kTextKey.
     static constexpr const char* kFallbackText = "This level's data is damaged and cannot be played.";
+    static constexpr const char* kButtonKey = "script_error_btn_str";
+    static constexpr const char* kFallbackButtonText = "OK";
     static constexpr int kBackButtonTag = 100;
 
     /// `detail` is what the log already says; kept for tests and tools.
