@@ -109,8 +109,8 @@ std::string equNode() {
     L::add(r, L::bmtext("0/l", kPrice, 58, -16, 108, "level")).set("scale", 0.7);
     L::add(r, label("", 0, -16, 22, 106, "locked_text", "#FFFFFF", 170, 60)).set("visible", false);
     L::add(r, L::button("ui_common/btn_3.png", 0, -93, 104, "upgrade"));
-    L::add(r, L::sprite("ui_common/coin.png", -48, -95, -1, "coin")).set("scale", 0.6);
-    L::add(r, L::bmtext("0", kPrice, 12, -93, 105, "price"));
+    L::add(r, L::sprite("ui_common/coin.png", -60, -95, -1, "coin")).set("scale", 0.6);
+    L::add(r, L::bmtext("0", kPrice, 18, -93, 105, "price"));
     L::add(r, L::sprite("choose_level_layer/tip.png", 76, 112, 107, "hint")).set("visible", false);
     return L::document(r, "Equipment tile around its centre: 100 frame, 101 name, 102 icon button, 103 level frame, 104 upgrade, 105 price, 106 locked text, 107 hint, 108 level, 109 lock.");
 }
@@ -155,13 +155,14 @@ std::string lottery() {
     L::add(wheel, L::sprite("choose_level_layer/lottery_spin.png", 120, 120, 100, "spin")).set("visible", false);
     L::add(r, std::move(wheel));
     Json btn = L::button("choose_level_layer/lottery_btn.png", 360, 262, 101, "draw");
-    L::add(btn, L::sprite("ui_common/lucky_coin.png", 250, 90, -1, "cost_icon")).set("scale", 0.7);
-    L::add(btn, L::bmtext("1", kNum, 285, 90, 102, "cost"));
+    // The price sits under the button, where the free text shows instead on the free draw.
+    L::add(btn, L::sprite("ui_common/lucky_coin.png", 135, -20, -1, "cost_icon")).set("scale", 0.7);
+    L::add(btn, L::bmtext("1", kNum, 180, -20, 102, "cost"));
     L::add(r, std::move(btn));
     L::add(r, L::sprite("ui_common/lucky_coin.png", 300, 1000, -1, "luck_icon"));
-    L::add(r, L::bmtext("0", kNum, 380, 1000, 103, "luck"));
+    L::add(r, L::bmtext("0", kNum, 370, 1000, 103, "luck"));
     L::add(r, label("", 360, 150, 24, 104, "tip", "#FFFFFF", 620, 90));
-    L::add(r, label("", 250, 262, 24, 105, "free", "#FFF06A")).set("visible", false);
+    L::add(r, label("", 360, 222, 28, 105, "free", "#FFF06A")).set("visible", false);
     return L::document(r, "Lottery: 100 prize ring (101-112 amounts), 101 draw (102 cost), 103 lucky coins, 104 text, 105 free text, 106 highlight, 107 pointer (100 spin overlay).");
 }
 

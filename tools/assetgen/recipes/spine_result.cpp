@@ -131,7 +131,7 @@ ASSETGEN_RECIPE(spine_result) {
     atlas.add("game_win_panel", ui::panel(640, 330));
     atlas.add("game_lose_panel", ui::panel(640, 330, 0x5a3a6a, 0x2a1a3a));
     atlas.add("challenge_lose_panel", ui::panel(660, 390, 0x3a3a7a, 0x1a1a40));
-    atlas.add("result_plate", plate(170, 48));
+    atlas.add("result_plate", plate(150, 48));
     atlas.add("result_coin", icon(0));
     atlas.add("result_diamond", icon(1));
     for (const char* cap : {"SCORE", "BEST", "DISTANCE", "BEST RUN"}) atlas.add(std::string("caption_") + cap, caption(cap, 220));

@@ -71,7 +71,7 @@ void uiSpine(ag::Context& ctx) {
     atlas.add("hard_flame", flame(0xfff4a0, 0xff6a10));
     atlas.add("hard_spark", spark(48, 0xffc040));
     atlas.add("level_ring", ring(170, 0xfff06a, 8));
-    atlas.add("level_glow", rays(200, 0xfff6a0, 12));
+    atlas.add("level_glow", rays(190, 0xfff6a0, 12));
     atlas.add("boss_ring", ring(230, 0xff5a3a, 10));
     atlas.add("boss_rays", rays(280, 0xff8a3a, 16));
     atlas.add("show_disc", disc(380, 130));
@@ -99,14 +99,14 @@ void uiSpine(ag::Context& ctx) {
         ui::SpineSkeleton s(&atlas, boss ? 280 : 200, boss ? 280 : 200);
         const std::string r = boss ? "boss_ring" : "level_ring", g = boss ? "boss_rays" : "level_glow";
         s.bone("root", "").bone("glow", "root").bone("ring", "root").bone("ring2", "root");
-        s.slot("glow", "glow", g, "additive").slot("ring", "ring", r, "additive").slot("ring2", "ring2", r, "additive");
+        s.slot("glow", "glow", g, "additive", "ffffff60").slot("ring", "ring", r, "additive").slot("ring2", "ring2", r, "additive");
         s.region("default", "glow", g, g);
         s.region("default", "ring", r, r);
         s.region("default", "ring2", r, r);
         auto& a = s.anim("animation");
         if (!boss) {
             a.rotate("glow", {{0, 0}, {0.6, -60}, {1.2, -120}});
-            a.color("glow", {{0, "ffffff80"}, {0.6, "ffffffff"}, {1.2, "ffffff80"}});
+            a.color("glow", {{0, "ffffff30"}, {0.6, "ffffff70"}, {1.2, "ffffff30"}});
             a.scale("ring", {{0, 0.75, 0.75}, {1.2, 1.25, 1.25}});
             a.color("ring", {{0, "ffffffff"}, {1.2, "ffffff00"}});
             a.scale("ring2", {{0, 0.5, 0.5}, {0.6, 0.75, 0.75}, {1.2, 1.0, 1.0}});

@@ -54,7 +54,7 @@ bool busy(const map::ChapterGeo& g, double x, double y) {
         const map::Pt e{p.centre.x + p.points.back().x, p.centre.y + p.points.back().y};
         if (distToSegment(x, y, g.levels[j], s) < 55 || distToSegment(x, y, e, g.levels[j + 1]) < 55) return true;
     }
-    return y > 1150 || (y > 1040 && std::fabs(x - 360) < 230);
+    return y > 1150 || (y > 1020 && std::fabs(x - 360) < 150);
 }
 
 void prop(Canvas& c, const Palette& pal, double x, double y, double s, art::Rng& rng) {
@@ -164,13 +164,16 @@ Canvas background(int chapter, const map::ChapterGeo& g) {
     }
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [x, y] : placed) prop(c, pal, x, y, rng.range(0.8, 1.25), rng);
-    // The chapter's sign near the top of its page.
-    Canvas sign(440, 110);
-    sign.dropShadow([](Canvas& k) { k.roundRect(14, 14, 412, 80, 26); }, 0, 6, 6, Color{0, 0, 0, 0.45});
-    sign.bevelFill([](Canvas& k) { k.roundRect(14, 14, 412, 80, 26); }, Paint::vertical(14, 94, Color::hex(0xfff4d0), Color::hex(0xe8c890)), ui::kInk, 4, 0.3);
-    sign.text("CHAPTER " + std::to_string(chapter), 220, 40, 26, Color::hex(0x8a4a1a), ui::kInk, 0);
-    sign.text(pal.name, 220, 70, 30, Paint::vertical(55, 85, Color::hex(pal.accent).lighter(0.3), Color::hex(pal.accent).darker(0.3)), ui::kInk, 3);
-    c.draw(sign, 140, H - 1100 - 55);
+    // The chapter's sign near the top of its page, between the level menu's two upper buttons.
+    Canvas sign(260, 96);
+    sign.dropShadow([](Canvas& k) { k.roundRect(10, 10, 240, 70, 22); }, 0, 5, 5, Color{0, 0, 0, 0.45});
+    sign.bevelFill([](Canvas& k) { k.roundRect(10, 10, 240, 70, 22); }, Paint::vertical(10, 80, Color::hex(0xfff4d0), Color::hex(0xe8c890)), ui::kInk, 4, 0.3);
+    sign.text("CHAPTER " + std::to_string(chapter), 130, 31, 19, Color::hex(0x8a4a1a), ui::kInk, 0);
+    Canvas probe(4, 4);
+    double size = 24;
+    while (size > 12 && probe.textWidth(pal.name, size) > 220) size -= 1;
+    sign.text(pal.name, 130, 58, size, Paint::vertical(46, 70, Color::hex(pal.accent).lighter(0.3), Color::hex(pal.accent).darker(0.3)), ui::kInk, 3);
+    c.draw(sign, 230, H - 1080 - 48);
     return c;
 }
 

@@ -75,11 +75,11 @@ std::vector<ChapterGeo> chapters() {
     }
     {
         ChapterGeo& c = out[2];
-        c.levels[0] = {520, 190};
-        c.levels[1] = straightPath(8, c.levels[0], {{-90, 100}}, c.paths[0]);
-        c.levels[2] = straightPath(9, c.levels[1], {{-122, 130}}, c.paths[1]);
+        c.levels[0] = {520, 230};
+        c.levels[1] = straightPath(8, c.levels[0], {{-90, 60}}, c.paths[0]);
+        c.levels[2] = straightPath(9, c.levels[1], {{-122, 100}}, c.paths[1]);
         c.levels[3] = straightPath(10, c.levels[2], {{-86, 60}}, c.paths[2]);
-        c.levels[4] = straightPath(11, c.levels[3], {{-72, 60}}, c.paths[3], 70);
+        c.levels[4] = straightPath(11, c.levels[3], {{-72, 40}}, c.paths[3], 70);
     }
     {
         ChapterGeo& c = out[3];
@@ -91,10 +91,10 @@ std::vector<ChapterGeo> chapters() {
     }
     {
         ChapterGeo& c = out[4];
-        c.levels[0] = {500, 170};
-        c.levels[1] = straightPath(16, c.levels[0], {{-187, 60}, {-126.87, 200}}, c.paths[0]);
+        c.levels[0] = {500, 215};
+        c.levels[1] = straightPath(16, c.levels[0], {{-187, 60}, {-126.87, 170}}, c.paths[0]);
         c.levels[2] = straightPath(17, c.levels[1], {{0, 130}}, c.paths[1]);
-        c.levels[3] = straightPath(18, c.levels[2], {{-60, 140}}, c.paths[2]);
+        c.levels[3] = straightPath(18, c.levels[2], {{-60, 100}}, c.paths[2]);
         c.levels[4] = fixedPath(19, c.levels[3], kC4P4, c.paths[3], kFinalGap);
     }
     return out;
