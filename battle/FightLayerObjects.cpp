@@ -51,6 +51,12 @@
 #ifdef SK_HAVE_RELIFE
 #include "ui/RelifeLayer.h"
 #endif
+#ifdef SK_HAVE_GUIDE
+#include "ui/GuideLayer.h"
+#endif
+#ifdef SK_HAVE_WINGMAN
+#include "player/Wingman.h"
+#endif
 #ifdef SK_HAVE_WIN
 #include "ui/GameWinLayer.h"
 #endif
@@ -213,6 +219,10 @@ void FightLayer::tankerBoom(const Vec2& point) {
 #endif
 
 void FightLayer::tankBulletBoom() {
+#ifdef SK_HAVE_LOGIC
+    m_logic->tankBulletBoom(m_enemies, m_obstacles);
+    return;
+#endif
 #ifdef SK_HAVE_ENEMY
     for (size_t i = m_enemies.size(); i-- > 0;)
         if (i < m_enemies.size() && m_enemies[i]->hitEnable()) m_enemies[i]->beHit(99999);
@@ -440,6 +450,107 @@ void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount
     enemyDrop(3012, point, true);
 }
 #endif
+
+void FightLayer::checkWingmanLaserHit(Wingman* wingman) {
+#if defined(SK_HAVE_LOGIC) && defined(SK_HAVE_WINGMAN)
+    m_logic->checkWingmanLaserHit(wingman);
+#else
+    (void)wingman;
+#endif
+}
+
+// ---- pickups: what touching one does ----
+#ifdef SK_HAVE_ITEM
+void FightLayer::roleHitItem(Item* item) {
+    static const std::string kMoney = "sound/get_money.mp3";
+    static const std::string kDiamond = "sound/get_diamond.mp3";
+    static const std::string kItem = "sound/get_item.mp3";
+    static const std::string kUpItem = "sound/get_up_item.mp3";
+    static const std::string kSprint = "sound/sprint.mp3";
+    const int id = item->getItemId();
+    const int value = UserDataManager::getInstance()->getItemData(id);
+    const std::string* sound = &kItem;
+    switch (id) {
+    case 3001: case 3002: case 3003:
+        g_GameInfo.moneyNum = int(float(g_GameInfo.moneyNum) + float(value) * m_role->getMoney());
+        if (m_menuLayer) m_menuLayer->updateMoney();
+        sound = &kMoney;
+        break;
+    case 3004:
+        g_GameInfo.diamondNum += value;
+        sound = &kDiamond;
+        break;
+    case 3005: m_role->getMagnet(); break;
+    case 3006:
+        m_role->getBulletUpItem();
+        sound = &kUpItem;
+        break;
+    case 3007: {
+        const float percent = m_role->getAddHpItem();
+        if (m_menuLayer) m_menuLayer->updateHp(percent);
+        break;
+    }
+    case 3008: m_role->getShield(); break;
+    case 3009: m_role->getChangeItem(value); break;
+    case 3010: m_role->getWingman(); break;
+    case 3011:
+        m_role->getSprintItem(float(value));
+        sound = &kSprint;
+        break;
+    case 3012:
+        UserDataManager::getInstance()->setLuckCoin(1);
+        UserDataManager::getInstance()->saveUserData();
+        break;
+    default: return;
+    }
+    GameSound::getInstance()->playEffect(*sound);
+}
+#endif
+
+// ---- boss tutorial ----
+
+namespace {
+void startBossApproach(LittleBoss* littleBoss, Boss* boss) {
+#ifdef SK_HAVE_LITTLE_BOSS
+    if (littleBoss) {
+        littleBoss->move();
+        return;
+    }
+#else
+    (void)littleBoss;
+#endif
+#ifdef SK_HAVE_BOSS
+    if (boss) boss->move();
+#else
+    (void)boss;
+#endif
+}
+} // namespace
+
+void FightLayer::showBossGuide() {
+#ifdef SK_HAVE_GUIDE
+    g_GameInfo.isBossGuide = true;
+    m_bgLayer->stopGame();
+    GuideLayer* guide = GuideLayer::create();
+    guide->initBossGuide();
+    if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(guide, 20000);
+    m_touchControl = false;
+    m_role->pauseWingman();
+#else
+    // No tutorial in this build: nothing would ever close it, so the boss comes on at once.
+    logOnce("battle.noGuide", "the boss tutorial is not part of this build; the boss approaches at once");
+    startBossApproach(m_littleBoss, m_boss);
+#endif
+}
+
+void FightLayer::bossGuideOver() {
+    m_touchControl = true;
+    g_GameInfo.isBossGuide = false;
+    m_bgLayer->startGame();
+    Director::getInstance()->setTimeScale(kLiftedTimeScale);
+    startBossApproach(m_littleBoss, m_boss);
+    m_role->resumeWingman();
+}
 
 // ---- level script ----
 

@@ -3,6 +3,8 @@
 #include "app/GameSound.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "gamedata/BulletDataManager.h"
@@ -467,6 +469,51 @@ void RoleCar::resumeWingman() {
     for (Wingman* w : {m_leftWingman, m_rightWingman})
         if (w && w->isWingmanActive()) w->resume();
 #endif
+}
+
+void RoleCar::getWingman() {
+#ifdef SK_HAVE_WINGMAN
+    if (!m_leftWingman || !m_rightWingman) return;
+    if (!m_leftWingman->isWingmanActive() && !m_rightWingman->isWingmanActive()) playWingmanEffect();
+    const int roll = Random::randomInt(0, 299);
+    const int kind = roll < 100 ? 2001 : (roll < 200 ? 2004 : 2013);
+    Wingman* chosen = nullptr;
+    float x = 0;
+    if (!m_leftWingman->isWingmanActive()) {
+        chosen = m_leftWingman;
+        x = getPositionX() - 125;
+    } else if (!m_rightWingman->isWingmanActive()) {
+        chosen = m_rightWingman;
+        x = getPositionX() + 125;
+    }
+    if (!chosen) return;
+    chosen->initWingman(kind);
+    chosen->setPosition(x, getPositionY());
+#endif
+}
+
+void RoleCar::playWingmanEffect() {
+    m_body->removeChildByTag(kWingmanArriveTag);
+    Node* holder = Node::create();
+    Sprite* glow = Sprite::createWithSpriteFrameName("effect/wingman_effect_1.png");
+    glow->setPosition(60, 93);
+    glow->runAction(RepeatForever::create(
+        Animate::create(Animation::createWithFrameFormat("effect/wingman_effect_%d.png", 5, 1.0f / 24.0f, 1, 1))));
+    holder->addChild(glow);
+    if (ParticleSystem* p = ParticleSystem::create("particles/wingman.plist")) {
+        p->setAutoRemoveOnFinish(true);
+        p->setPositionX(60);
+        holder->addChild(p);
+    }
+    m_body->addChild(holder, 3, kWingmanArriveTag);
+}
+
+void RoleCar::wingmanOver() {
+#ifdef SK_HAVE_WINGMAN
+    if ((m_leftWingman && m_leftWingman->isWingmanActive()) || (m_rightWingman && m_rightWingman->isWingmanActive()))
+        return;
+#endif
+    m_body->removeChildByTag(kWingmanArriveTag);
 }
 
 void RoleCar::hideWingman() {

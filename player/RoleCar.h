@@ -79,14 +79,40 @@ public:
     void pauseWingman();
     void resumeWingman();
     void hideWingman();
+    /// A wingman pickup: the first free slot gets a random kind.
+    void getWingman();
+    void playWingmanEffect();
+    /// A wingman ended: the arrival effect goes once neither is active.
+    void wingmanOver();
     Wingman* getLeftWingman() const { return m_leftWingman; }
     Wingman* getRightWingman() const { return m_rightWingman; }
 
-    // ---- repairs and tank animation (power-ups build on these) ----
+    // ---- power-ups ----
+    void getMagnet();
+    void getBulletUpItem();
+    void getShield();
+    /// Instant repair; returns the new hp in percent of max hp.
+    float getAddHpItem();
+    void getSprintItem(float seconds);
+    void getChangeItem(int seconds);
     void autoRepair();
     /// hp += max hp x fraction, capped at max hp.
     void addHp(float fraction);
+    void changeToTank();
+    void changeToNormal();
+    void shootTankBullet();
+    void stopTank();
     void playTankShootAnimation();
+    void playSprintEffect();
+    void countMagnetTime(float dt);
+    void countBulletUpTime(float dt);
+    void countSprintTime(float dt);
+    void countChangeTime(float dt);
+    void countGodOverTime(float dt);
+    float getMagnetTimeLeft() const { return m_magnetTimeLeft; }
+    float getBulletUpTimeLeft() const { return m_bulletUpTimeLeft; }
+    float getTankTimeLeft() const { return m_tankTimeLeft; }
+    float getGraceTimeLeft() const { return m_graceTimeLeft; }
 
     // ---- state ----
     int getCarId() const { return m_carId; }
@@ -126,6 +152,7 @@ private:
     void initMissileShooter();
     void createGun();
     eng::Vec2 clampHitPoint(const eng::Vec2& worldPos) const;
+    void startGrace();
 
     float m_hp = 0;
     float m_maxHp = 0;
