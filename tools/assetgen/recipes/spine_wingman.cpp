@@ -118,8 +118,8 @@ void wingmen(ag::Context& ctx) {
         const std::string left = police ? "light_red" : "light_amber", right = police ? "light_blue" : "light_amber";
         s.bone("root", "").bone("l", "root", -14, 0).bone("r", "root", 14, 0);
         s.slot("l", "l", left, "additive").slot("r", "r", right, "additive");
-        s.region("default", "l", left, left, 0, 0, 0, 0.6);
-        s.region("default", "r", right, right, 0, 0, 0, 0.6);
+        s.region("default", "l", left, left, 0, 0, 0, 0.9);
+        s.region("default", "r", right, right, 0, 0, 0, 0.9);
         auto& a = s.anim("again");
         a.color("l", {{0, "ffffffff"}, {0.25, "ffffff30"}, {0.5, "ffffffff"}});
         a.color("r", {{0, "ffffff30"}, {0.25, "ffffffff"}, {0.5, "ffffff30"}});
