@@ -95,7 +95,8 @@ protected:
         return findInScene<ChallengeResultLayer>();
     }
     /// The bot plays `level` from its script until the battle ends and the result is paid.
-    Result playWithBot(int level, uint32_t seed, int maxFrames = 60 * 60 * 6) {
+    /// `shielded` keeps the car invulnerable, so the script runs to its end.
+    Result playWithBot(int level, uint32_t seed, bool shielded = false, int maxFrames = 60 * 60 * 6) {
         Random::seed(seed);
         Result r;
         FightLayer* f = startBattle(level, 1);
@@ -103,6 +104,7 @@ protected:
         AutoPlayer bot;
         const uint64_t start = director()->getTotalFrames();
         while (director()->getTotalFrames() - start < uint64_t(maxFrames)) {
+            if (shielded && FightLayer::hasInstance()) FightLayer::getInstance()->getRole()->setInvulnerable(true);
             director()->step(1);
             bot.step();
             if (FightLayer::hasInstance() && FightLayer::getInstance()->isBattleOver()) break;
@@ -157,6 +159,28 @@ TEST_F(ScenarioTest, TheBotPlaysLevelOneToItsResultAndTheProfileIsPaid) {
     std::printf("level 1 by the bot: %s in %llu frames, score %d of %d, %d coins, %d kills\n", r.outcome.c_str(),
                 static_cast<unsigned long long>(r.frames), r.summary.score, r.summary.maxScore, r.summary.coins,
                 r.summary.kills);
+}
+
+TEST_F(ScenarioTest, AShieldedBotWinsLevelTwoAndTheFirstCompletionIsRecorded) {
+    passTutorial();
+    UserDataManager* user = UserDataManager::getInstance();
+    user->saveUserData();
+    const int money = user->getMoney();
+    const Result r = playWithBot(2, 11, true);
+    ASSERT_EQ(r.outcome, "won") << "after " << r.frames << " frames";
+    ASSERT_TRUE(r.paid);
+    EXPECT_GT(r.summary.kills, 0);
+    user->reload();
+    EXPECT_EQ(user->getMoney(), money + r.summary.coins);
+    EXPECT_EQ(user->getCurHardCompleteLevel(), 2);
+    EXPECT_TRUE(user->getOpenNewLevel());
+    EXPECT_EQ(user->getLevelRating(2),
+              GameWinLayer::rateLevel(r.summary.score, r.summary.maxScore, g_GameInfo.ratingRate2, g_GameInfo.ratingRate3));
+    EXPECT_EQ(AchieveDataManager::getInstance()->getAchieveNum(1), user->getCompleteLvCount());
+    AchieveDataManager::getInstance()->reload();
+    EXPECT_EQ(AchieveDataManager::getInstance()->getAchieveNum(1), 2);
+    std::printf("level 2, shielded: won in %llu frames, score %d of %d, %d kills\n",
+                static_cast<unsigned long long>(r.frames), r.summary.score, r.summary.maxScore, r.summary.kills);
 }
 
 TEST_F(ScenarioTest, TheSameSeedAndInputGiveTheSameBattle) {
