@@ -245,3 +245,14 @@ TEST_F(LayoutTest, TheDocumentedExampleLoads) {
     EXPECT_NE(dynamic_cast<TextBMFont*>(button->getChildByTag(100)), nullptr);
     EXPECT_FALSE(root->getChildByTag(7)->isVisible());
 }
+
+TEST_F(LayoutTest, AButtonWithoutASizeTakesItsPicturesSize) {
+    Node* root = LayoutLoader::createNodeFromText(
+        wrap(R"({"kind": "Node", "children": [
+            {"kind": "Button", "tag": 5, "normal": {"frame": "ui/btn.png"}, "position": [100, 100]}]})"),
+        "natural.csb");
+    ASSERT_NE(root, nullptr);
+    Node* b = root->getChildByTag(5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getContentSize(), Size(60, 40));
+}

@@ -138,7 +138,9 @@ Node* build(const NodeDesc& d) {
     Node* n = makeOwn(d);
     if (!n) return nullptr;
     // A nested root keeps its own values unless this node writes them.
-    applyCommon(n, d, d.kind == Kind::LayoutFile ? d.present : ~0u);
+    // A size only where the file gives one: pictures and buttons otherwise keep their own.
+    unsigned own = (d.present & detail::kSize) ? ~0u : ~unsigned(detail::kSize);
+    applyCommon(n, d, d.kind == Kind::LayoutFile ? d.present : own);
     if (d.kind == Kind::Text) static_cast<Text*>(n)->setString(d.text);
     auto* pv = dynamic_cast<PageView*>(n);
     for (const NodeDesc& c : d.children) {
