@@ -98,6 +98,10 @@ TEST_F(BattleTest, HudStartsAtZeroAndFollowsTheRecord) {
     EXPECT_EQ(menu->getScoreText()->getString(), "0");
     EXPECT_TRUE(menu->getStartTip()->isVisible());
     EXPECT_FALSE(menu->getContinueTip()->isVisible());
+    // The layout file is used whenever it is there, and holds all five parts.
+    if (FileUtils::getInstance()->isFileExist(FightMenuLayer::kLayoutFile)) {
+        EXPECT_TRUE(menu->isFromLayout());
+    }
     // Tags are those of the layout, whichever way the HUD was built.
     EXPECT_EQ(menu->getStartTip()->getTag(), FightMenuLayer::kStartTipTag);
     EXPECT_EQ(menu->getHpBar()->getTag(), FightMenuLayer::kHpBarTag);
