@@ -133,6 +133,15 @@ void Enemy::setExtraHp(int extra) {
 void Enemy::setEnemyImage() {
     m_carSprite->setSpriteFrame(format("car/enemy_%d.png", m_skinId));
     m_carSprite->setScale(1);
+    // Dressing starts from a straight car with a still light, whatever the last use left.
+    setRotation(0);
+    m_gunSprite->setRotation(0);
+    m_lightSprite->stopAllActions();
+    m_lightSprite->setVisible(false);
+    removeChildByTag(kSkinChildTag);
+    m_gunSprite->setVisible(false);
+    m_gunFrameSprite->setVisible(false);
+    setRole(nullptr);
     if (isTwinGunId(m_enemyId)) {
         m_lightSprite->setVisible(true);
         m_lightSprite->runAction(RepeatForever::create(RotateBy::create(1.0f, 720.f)));
