@@ -9,6 +9,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "gamedata/UserDataManager.h"
@@ -53,6 +54,7 @@ protected:
                                   "fight_layer.plist", "effect.plist"})
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
         GameSkeletonCache::getInstance()->initSkeletonData();
+        eng::Random::seed(1); // the spawner and the bot draw from it: every run the same
         UserDataManager::getInstance()->reload();
         g_GameInfo = GameInfo{};
         g_GameInfo.resetForBattle();
