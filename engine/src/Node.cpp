@@ -7,11 +7,35 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace eng {
 
 float Node::s_visitGlobalZ = 0;
 static unsigned s_arrival = 0;
+
+namespace {
+// Snapshots of child lists for onEnter/onExit (children may come and go meanwhile), one per
+// nesting depth and reused, so entering and leaving the stage allocates nothing once warm.
+std::deque<std::vector<Node*>> g_snapshots; // a deque: growing keeps outer snapshots in place
+size_t g_snapshotDepth = 0;
+struct ChildSnapshot {
+    std::vector<Node*>& kids;
+    explicit ChildSnapshot(const std::vector<Node*>& children) : kids(acquire()) {
+        kids.assign(children.begin(), children.end());
+        for (Node* c : kids) c->retain();
+    }
+    ~ChildSnapshot() {
+        for (Node* c : kids) c->release();
+        kids.clear();
+        --g_snapshotDepth;
+    }
+    static std::vector<Node*>& acquire() {
+        if (g_snapshots.size() <= g_snapshotDepth) g_snapshots.resize(g_snapshotDepth + 1);
+        return g_snapshots[g_snapshotDepth++];
+    }
+};
+} // namespace
 
 Node::Node() = default;
 
@@ -249,12 +273,11 @@ void Node::setGreyScale(bool on, bool recursive) {
 
 void Node::onEnter() {
     running_ = true;
-    // Children may be added or removed by their own onEnter: walk a copy.
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids) {
-        if (c->parent_ == this && !c->running_) c->onEnter();
-        c->release();
+    if (!children_.empty()) {
+        // Children may be added or removed by their own onEnter: walk a snapshot.
+        ChildSnapshot snap(children_);
+        for (Node* c : snap.kids)
+            if (c->parent_ == this && !c->running_) c->onEnter();
     }
     if (!paused_) {
         Director::getInstance()->getScheduler()->resumeTarget(this);
@@ -267,11 +290,10 @@ void Node::onExit() {
     // Steps and actions of a node off the stage wait until it is back.
     Director::getInstance()->getScheduler()->pauseTarget(this);
     Director::getInstance()->getActionManager()->pauseTarget(this);
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids) {
-        if (c->running_) c->onExit();
-        c->release();
+    if (!children_.empty()) {
+        ChildSnapshot snap(children_);
+        for (Node* c : snap.kids)
+            if (c->running_) c->onExit();
     }
 }
 

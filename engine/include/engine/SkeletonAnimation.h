@@ -90,6 +90,7 @@ private:
     std::unique_ptr<SkeletonAnimationState> state_;
     float timeScale_ = 1;
     std::vector<Quad> quads_;
+    std::vector<int> slotOfQuad_; // kept between frames: drawing allocates nothing once warm
 };
 
 } // namespace eng

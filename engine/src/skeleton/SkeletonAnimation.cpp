@@ -124,7 +124,7 @@ void SkeletonAnimation::buildQuads(const Affine& transform, std::vector<Quad>& o
 }
 
 void SkeletonAnimation::draw(const Affine& transform) {
-    std::vector<int> slotOf;
+    std::vector<int>& slotOf = slotOfQuad_;
     buildQuads(transform, quads_, &slotOf);
     if (quads_.empty()) return;
     Renderer* rd = Renderer::getInstance();
