@@ -23,9 +23,9 @@ AutoreleasePool& AutoreleasePool::current() {
 void AutoreleasePool::drain() {
     // Releasing may autorelease more objects (a destructor creating one): loop until empty.
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
-        batch.swap(objects_);
-        for (Ref* r : batch) r->release();
+        draining_.swap(objects_);
+        for (Ref* r : draining_) r->release();
+        draining_.clear(); // both lists keep their capacity: no allocation once warm
     }
 }
 

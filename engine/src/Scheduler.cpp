@@ -13,10 +13,10 @@ constexpr double kEpsilon = 1e-5;
 void Scheduler::scheduleUpdate(void* target, std::function<void(float)> fn, bool paused) {
     for (auto& u : updates_)
         if (u.target == target && !u.dead) {
-            u.fn = std::move(fn);
+            u.fn = std::make_shared<std::function<void(float)>>(std::move(fn));
             return;
         }
-    updates_.push_back({target, std::move(fn), paused, false});
+    updates_.push_back({target, std::make_shared<std::function<void(float)>>(std::move(fn)), paused, false});
     pausedTargets_[target] = paused;
 }
 
@@ -31,7 +31,7 @@ void Scheduler::schedule(void* target, const std::string& key, std::function<voi
     for (auto& t : timers_)
         if (t.target == target && t.key == key && !t.dead) {
             // Re-scheduling an existing step changes its interval and keeps its progress.
-            t.fn = std::move(fn);
+            t.fn = std::make_shared<std::function<void(float)>>(std::move(fn));
             t.interval = interval;
             t.repeat = repeat;
             t.delay = delay;
@@ -40,7 +40,7 @@ void Scheduler::schedule(void* target, const std::string& key, std::function<voi
     Timer t;
     t.target = target;
     t.key = key;
-    t.fn = std::move(fn);
+    t.fn = std::make_shared<std::function<void(float)>>(std::move(fn));
     t.interval = std::max(0.0f, interval);
     t.repeat = repeat;
     t.delay = std::max(0.0f, delay);
@@ -97,8 +97,8 @@ void Scheduler::update(float dt) {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         if (updates_[i].dead || isTargetPaused(updates_[i].target)) continue;
-        auto fn = updates_[i].fn; // the step may unschedule itself
-        fn(dt);
+        Callback fn = updates_[i].fn; // the step may unschedule itself
+        (*fn)(dt);
     }
     n = timers_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -114,7 +114,7 @@ void Scheduler::update(float dt) {
             bool last = t->repeat == 0;
             ++t->timesFired;
             if (last) t->dead = true;
-            fn(arg);
+            (*fn)(arg);
             t = &timers_[i];
             if (t->dead) continue;
             if (t->interval <= 0) { t->elapsed = 0; continue; }
@@ -125,7 +125,7 @@ void Scheduler::update(float dt) {
             auto fn = t->fn;
             ++t->timesFired;
             if (t->repeat >= 0 && t->timesFired > t->repeat) t->dead = true;
-            fn(arg);
+            (*fn)(arg);
             continue;
         }
         // Fire once per elapsed interval, keeping the remainder so the rhythm does not drift.
@@ -136,7 +136,7 @@ void Scheduler::update(float dt) {
             auto fn = t->fn;
             ++t->timesFired;
             if (t->repeat >= 0 && t->timesFired > t->repeat) t->dead = true;
-            fn(t->interval);
+            (*fn)(t->interval);
             t = &timers_[i];
         }
     }

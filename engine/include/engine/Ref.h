@@ -36,6 +36,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> draining_;
 };
 
 /// Strong pointer for engine objects held by non-node code.

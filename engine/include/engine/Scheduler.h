@@ -2,6 +2,7 @@
 // Per-frame steps and timers of every node. All times are in scaled seconds: the director
 // passes frame time x global time scale.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -33,10 +34,13 @@ public:
     void performOnMainThread(std::function<void()> fn);
 
 private:
+    // Callbacks sit behind shared pointers so a step can run while the lists grow or drop it,
+    // without copying (and allocating) the callable every frame.
+    using Callback = std::shared_ptr<std::function<void(float)>>;
     struct Timer {
         void* target;
         std::string key;
-        std::function<void(float)> fn;
+        Callback fn;
         float interval;
         int repeat;
         float delay;
@@ -48,7 +52,7 @@ private:
     };
     struct Update {
         void* target;
-        std::function<void(float)> fn;
+        Callback fn;
         bool paused;
         bool dead;
     };
