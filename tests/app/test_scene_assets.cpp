@@ -1,0 +1,58 @@
+// Every scene that exists runs headless with the real assets and asks for nothing missing.
+#include "../engine/EngineFixture.h"
+#include "RecordingAudio.h"
+
+#include "app/ChooseLevelScene.h"
+#include "app/FightScene.h"
+#include "app/GameInfo.h"
+#include "app/HomeScene.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "SdlPlatform.h"
+
+#include <filesystem>
+
+using namespace eng;
+
+class SceneAssetsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("sk_scene_assets_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        FileUtils::getInstance()->setWritablePath(dir.string());
+        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+        AudioEngine::setInstance(&audio);
+        resetLogOnce();
+        setLogSink([this](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warn) problems.push_back(line);
+        });
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        EngineTest::TearDown();
+        AudioEngine::setInstance(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    std::string report() const {
+        std::string s;
+        for (const auto& p : problems) s += p + "\n";
+        return s;
+    }
+    RecordingAudio audio;
+    std::filesystem::path dir;
+    std::vector<std::string> problems;
+};
+
+TEST_F(SceneAssetsTest, TitleMenuAndBattleLogNoMissingAsset) {
+    director()->replaceScene(HomeScene::create());
+    director()->step(100);
+    director()->replaceScene(ChooseLevelScene::create());
+    director()->step(60);
+    g_GameInfo.curLevel = 1;
+    g_GameInfo.gameMode = 1;
+    director()->replaceScene(FightScene::create());
+    director()->step(120);
+    EXPECT_TRUE(problems.empty()) << report();
+}
