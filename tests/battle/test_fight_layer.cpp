@@ -113,14 +113,14 @@ TEST_F(BattleTest, DragIsIgnoredWithoutTouchControl) {
 
 TEST_F(BattleTest, ChildLayersStackInOrderAndTheCarStartsAt360x200) {
     buildBattle();
-    const auto& kids = battle->getChildren();
-    ASSERT_GE(kids.size(), 6u);
-    EXPECT_EQ(kids[0], battle->getBgLayer());
-    EXPECT_EQ(kids[1], battle->getObjectLayer());
-    EXPECT_EQ(kids[2], battle->getLowerBulletLayer());
-    EXPECT_EQ(kids[3], battle->getRole());
-    EXPECT_EQ(kids[4], battle->getBossLayer());
-    EXPECT_EQ(kids[5], battle->getTopLayer());
+    // The six at depth 0, in this order (the wingmen sit above them at their own depth).
+    std::vector<Node*> atZero;
+    for (Node* n : battle->getChildren())
+        if (n->getLocalZOrder() == 0) atZero.push_back(n);
+    const std::vector<Node*> expect{battle->getBgLayer(),         battle->getObjectLayer(),
+                                    battle->getLowerBulletLayer(), battle->getRole(),
+                                    battle->getBossLayer(),        battle->getTopLayer()};
+    EXPECT_EQ(atZero, expect);
     EXPECT_EQ(battle->getRolePos(), Vec2(360, 200));
     EXPECT_NE(battle->getRole()->getShooter(), nullptr);
     EXPECT_EQ(battle->getRole()->getShooter()->getFightLayer(), battle);
