@@ -18,9 +18,17 @@ protected:
         l->setOnRelife([this] { ++relifes; });
         l->setOnGiveUp([this] { ++giveUps; });
         scene->addChild(l);
+        // Held by the test too: the offer removes itself when it is done.
+        l->retain();
+        held.push_back(l);
         director()->step(1);
         return l;
     }
+    void TearDown() override {
+        for (RelifeLayer* l : held) l->release();
+        FlowTest::TearDown();
+    }
+    std::vector<RelifeLayer*> held;
     void confirm(RelifeLayer* l) { l->clickConfirmBtn(l->getConfirmButton(), ui::TouchEventType::Ended); }
     int relifes = 0, giveUps = 0;
 };
@@ -30,7 +38,6 @@ protected:
 TEST_F(RelifeTest, CountsFiveFourThreeTwoOneThenGivesUp) {
     g_GameInfo.relifePrice = 10;
     RelifeLayer* l = open();
-    l->retain();
     ASSERT_NE(l->getCountdownLabel(), nullptr);
     ASSERT_NE(l->getPriceLabel(), nullptr);
     EXPECT_EQ(l->getPriceLabel()->getString(), "10");
@@ -48,7 +55,6 @@ TEST_F(RelifeTest, CountsFiveFourThreeTwoOneThenGivesUp) {
     EXPECT_EQ(l->getParent(), nullptr);
     director()->step(120);
     EXPECT_EQ(giveUps, 1);
-    l->release();
 }
 
 TEST_F(RelifeTest, PayingDoublesThePriceAndRevivesWithoutSaving) {
