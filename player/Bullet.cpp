@@ -65,16 +65,31 @@ void Bullet::initBullet(int id, int attack, int type, int zorder) {
 void Bullet::setBulletMoveSpeed(const Vec2& v) {
     m_velocity = v;
     m_motion = Motion::Straight;
-    scheduleUpdate();
+    startMove();
 }
 
-void Bullet::startMove() { scheduleUpdate(); }
-void Bullet::stopMove() { unscheduleUpdate(); }
+// The per-frame step stays scheduled for the bullet's whole life and is switched by a flag:
+// scheduling a step costs an allocation, and a bullet starts and stops many times a second.
+void Bullet::startMove() {
+    m_moving = true;
+    if (!m_updateScheduled) {
+        scheduleUpdate();
+        m_updateScheduled = true;
+    }
+}
+
+void Bullet::stopMove() { m_moving = false; }
+
+void Bullet::cleanup() {
+    Node::cleanup();
+    m_updateScheduled = false;
+    m_moving = false;
+}
 
 void Bullet::curveMove(int turn) {
     m_turnRate = turn;
     m_motion = Motion::Curve;
-    scheduleUpdate();
+    startMove();
 }
 
 void Bullet::preciseShoot(const Vec2& target) {
@@ -83,10 +98,11 @@ void Bullet::preciseShoot(const Vec2& target) {
     setRotation(-90.0f - t * 57.29578f);
     m_velocity = Vec2(std::cos(t) * 15.0f, std::sin(t) * 15.0f);
     m_motion = Motion::Straight;
-    scheduleUpdate();
+    startMove();
 }
 
 void Bullet::update(float) {
+    if (!m_moving) return;
     const bool slow = inSlowMotion();
     if (m_motion == Motion::Curve) {
         float rot = getRotation() + float(m_turnRate) * (slow ? 0.1f : 1.0f);
@@ -100,7 +116,7 @@ void Bullet::update(float) {
     if (m_bulletId == kTankShellId) {
         // The tank shell ignores the screen bounds and bursts once at its height.
         if (getPositionY() >= kTankBurstY) {
-            unscheduleUpdate();
+            stopMove();
             FightLayer::getInstance()->tankBulletBoom();
             tankBulletBoom();
         }
@@ -173,7 +189,7 @@ void Bullet::tankBulletBoom() {
 void Bullet::playBoomParticlesEffect() {
     m_dead = true;
     m_sprite->setVisible(false);
-    unscheduleUpdate();
+    stopMove();
     removeChildByTag(kParticleHolderTag);
     Node* holder = Node::create();
     holder->setPosition(5, 15);
@@ -191,7 +207,7 @@ void Bullet::playBoomParticlesEffect() {
 void Bullet::removeSelf() {
     // A bullet whose battle is gone (the scene left) has nobody to return to.
     if (!FightLayer::hasInstance()) {
-        unscheduleUpdate();
+        stopMove();
         removeFromParent();
         return;
     }
@@ -201,7 +217,7 @@ void Bullet::removeSelf() {
 void Bullet::stopOwnSteps() {
     // Only this bullet's own steps: dropping its whole scheduler entry would make the next
     // flight allocate it again.
-    unscheduleUpdate();
+    stopMove();
     unschedule(kBoomParticlesKey);
 }
 

@@ -29,6 +29,9 @@ public:
     /// Straight flight at 15 points per frame towards `target`, nose first.
     void preciseShoot(const eng::Vec2& target);
     void update(float dt) override;
+    /// Leaving for good also ends the per-frame step.
+    void cleanup() override;
+    bool isMoving() const { return m_moving; }
 
     eng::Rect getBulletRect();
     void playBulletEffect(int id, int frameCount);
@@ -75,4 +78,6 @@ private:
     eng::Size m_size{15, 20};
     eng::Rect m_rect{0, 0, 15, 20};
     Motion m_motion = Motion::Straight;
+    bool m_moving = false;           ///< the per-frame step moves the bullet
+    bool m_updateScheduled = false;  ///< the per-frame step is registered with the scheduler
 };
