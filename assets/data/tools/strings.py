@@ -63,6 +63,10 @@ S["tip_str_[12]"] = "No lucky coins left. Beat bosses to find more."
 S["tip_str_[13]"] = "Complete level 1 to open the challenge."
 S["tip_str_[14]"] = "Complete level %d to buy this car."
 
+# The screen shown when a level script is damaged.
+S["script_error_str"] = "This level's data is damaged, so it can't be played. Please reinstall the game."
+S["script_error_btn_str"] = "BACK TO MAP"
+
 
 def main():
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
