@@ -105,8 +105,8 @@ void ActionManager::removeAllActions() {
 
 void ActionManager::update(float dt) {
     // Targets and actions added during the walk are stepped from the next frame.
-    std::vector<Node*> nodes = order_;
-    for (Node* n : nodes) {
+    walk_.assign(order_.begin(), order_.end());
+    for (Node* n : walk_) {
         auto it = targets_.find(n);
         if (it == targets_.end() || it->second.paused) continue;
         size_t count = it->second.actions.size();
@@ -129,7 +129,8 @@ void ActionManager::update(float dt) {
     }
     // Drop finished slots and targets with nothing left; release those nodes last, since
     // releasing may delete a node whose destructor touches this manager.
-    std::vector<Node*> done;
+    std::vector<Node*>& done = done_;
+    done.clear();
     for (auto it = order_.begin(); it != order_.end();) {
         auto t = targets_.find(*it);
         auto& v = t->second.actions;

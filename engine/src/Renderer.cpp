@@ -76,8 +76,10 @@ void Renderer::discard() {
 void Renderer::flush(RenderDevice* dev) {
     order_.resize(cmds_.size());
     std::iota(order_.begin(), order_.end(), size_t(0));
-    std::stable_sort(order_.begin(), order_.end(),
-                     [this](size_t a, size_t b) { return cmds_[a].globalZ < cmds_[b].globalZ; });
+    // Queue order breaks ties, so a plain sort is stable here and needs no buffer.
+    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+        return cmds_[a].globalZ < cmds_[b].globalZ || (cmds_[a].globalZ == cmds_[b].globalZ && a < b);
+    });
     int before = dev->stats().drawCalls;
     batchVerts_.clear();
     batchIdx_.clear();

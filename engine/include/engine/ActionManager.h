@@ -33,6 +33,8 @@ private:
     };
     std::unordered_map<const Node*, Entry> targets_;
     std::vector<Node*> order_;
+    std::vector<Node*> walk_, done_; // reused every frame
+
     bool updating_ = false;
 };
 

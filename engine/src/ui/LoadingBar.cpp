@@ -28,12 +28,18 @@ void LoadingBar::setPercent(float percent) {
 }
 
 std::vector<Quad> LoadingBar::buildQuads(const Affine& t) const {
-    std::vector<Quad> out;
+    std::vector<Quad> full, out;
+    fillQuads(t, full, out);
+    return out;
+}
+
+void LoadingBar::fillQuads(const Affine& t, std::vector<Quad>& full, std::vector<Quad>& out) const {
+    full.clear();
+    out.clear();
     const Size box = contentSize_;
-    if (percent_ <= 0 || box.width <= 0) return out;
+    if (percent_ <= 0 || box.width <= 0) return;
     // Draw the whole picture, then cut every quad to the shown share along x, keeping its UVs
     // in step so the picture is revealed, not squeezed.
-    std::vector<Quad> full;
     picture_->buildQuads(Affine{}, box, false, displayedColor_, displayedOpacity_, false, false, full);
     const float shown = box.width * percent_ / 100.0f;
     const float x0 = direction_ == Direction::Left ? 0 : box.width - shown;
@@ -61,12 +67,13 @@ std::vector<Quad> LoadingBar::buildQuads(const Affine& t) const {
         }
         out.push_back(q);
     }
-    return out;
 }
 
 void LoadingBar::draw(const Affine& t) {
     if (!picture_->frame() || displayedOpacity_ == 0) return;
-    std::vector<Quad> quads = buildQuads(t);
+    // Member buffers: the bar is redrawn every frame and allocates nothing once warm.
+    fillQuads(t, fullScratch_, quadScratch_);
+    const std::vector<Quad>& quads = quadScratch_;
     if (!quads.empty())
         Renderer::getInstance()->addQuads(s_visitGlobalZ, picture_->frame()->getTexture(), BlendFunc::alpha(), shader_,
                                           quads.data(), int(quads.size()));

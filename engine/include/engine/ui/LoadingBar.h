@@ -30,12 +30,15 @@ public:
 
     /// The quad drawn for the current percent (none at 0 %).
     std::vector<Quad> buildQuads(const Affine& t) const;
+    /// The same into caller buffers (`full` is scratch).
+    void fillQuads(const Affine& t, std::vector<Quad>& full, std::vector<Quad>& out) const;
     void draw(const Affine& transform) override;
 
 private:
     std::unique_ptr<NineSlice> picture_;
     float percent_ = 100;
     Direction direction_ = Direction::Left;
+    std::vector<Quad> fullScratch_, quadScratch_;
 };
 
 } // namespace eng::ui
