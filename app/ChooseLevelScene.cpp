@@ -3,6 +3,7 @@
 #include "app/GameUIHelp.h"
 #include "app/LoadingLayer.h"
 #include "engine/Log.h"
+#include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "gamedata/UserDataManager.h"
@@ -16,6 +17,8 @@ const char* const ChooseLevelScene::kAtlases[9] = {
 bool ChooseLevelScene::init() {
     if (!LayerStackScene::init()) return false;
     registerNotification();
+    // A battle left with the finger lifted would otherwise slow this scene a hundredfold.
+    eng::Director::getInstance()->setTimeScale(1.0f);
     clearStack();
     LoadingLayer* cover = LoadingLayer::create();
     cover->loadUIRes();

@@ -4,6 +4,7 @@
 #include "app/LoadingLayer.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"
+#include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -21,6 +22,8 @@ const std::array<const char*, 15>& FightScene::battleAtlases() {
 bool FightScene::init() {
     if (!LayerStackScene::init()) return false;
     g_GameInfo.resetForBattle();
+    // A battle left with the finger lifted would otherwise slow this scene a hundredfold.
+    eng::Director::getInstance()->setTimeScale(1.0f);
     registerNotification();
     LoadingLayer* cover = LoadingLayer::create();
     cover->loadFightRes();
