@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RenderDevice.h"
 #include "engine/TextureCache.h"
 #include "SdlAudioEngine.h"
 #include "SdlPlatform.h"
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
             if (bot) return false;
         }
         if (frames > 0 && d->getTotalFrames() >= uint64_t(frames)) {
+            if (RenderDevice* dev = currentDevice()) {
+                const DeviceStats& st = dev->stats();
+                std::printf("last frame: %d draw calls, %d texture binds, %d vertices (%s device)\n", st.drawCalls,
+                            st.textureBinds, st.vertices, dev->name());
+            }
             if (!opt.screenshot.empty()) {
                 Image img;
                 if (!platform.readPixels(img) || !writePng(img, opt.screenshot)) {
