@@ -2,7 +2,10 @@
 // headless stepping of the title scene on the null device.
 #include "NullRenderDevice.h"
 #include "SdlPlatform.h"
+#include "app/ChooseLevelScene.h"
+#include "app/FightScene.h"
 #include "app/HomeScene.h"
+#include "player/GameSkeletonCache.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -109,6 +112,37 @@ void BM_TitleSceneHeadlessSteps(benchmark::State& state) {
     setCurrentDevice(nullptr);
 }
 BENCHMARK(BM_TitleSceneHeadlessSteps)->Unit(benchmark::kMicrosecond);
+
+// Start-up cost of the game's own assets: every skeleton group, then every menu and battle
+// atlas with its picture decoded and uploaded (null device).
+void BM_LoadEverySkeletonGroupAndAtlas(benchmark::State& state) {
+    NullRenderDevice dev;
+    setCurrentDevice(&dev);
+    FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+    TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+    size_t frames = 0;
+    for (auto _ : state) {
+        GameSkeletonCache::destoryGameSkeletonCache();
+        GameSkeletonCache* c = GameSkeletonCache::getInstance();
+        c->initSkeletonData();
+        c->initUISpine();
+        c->initBossSkeletonData();
+        c->initGuideSkeletonData();
+        ChooseLevelScene::addRes();
+        FightScene::addRes();
+        frames = SpriteFrameCache::getInstance()->frameCount();
+        state.PauseTiming();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+        state.ResumeTiming();
+    }
+    state.counters["sprite_frames"] = double(frames);
+    GameSkeletonCache::destoryGameSkeletonCache();
+    teardown();
+    setCurrentDevice(nullptr);
+}
+BENCHMARK(BM_LoadEverySkeletonGroupAndAtlas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
