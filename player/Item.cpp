@@ -9,6 +9,7 @@
 #include "gamedata/GameMath.h"
 #include "player/RoleCar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ constexpr float kFallCos = 3.f;           ///< |cos| x 10 at which a curve turns
 constexpr float kDriftSpeed = 10.f;       ///< power-ups
 constexpr float kBurstDistance = 100.f;
 constexpr float kBurstSpeed = 600.f;      ///< points per second
+constexpr float kSpinPeriod = 0.7f;       ///< seconds per turn step of a coin
 constexpr float kHomeKeep = 0.92f, kHomeKeepSlow = 0.999f;
 
 // Names are built once per id: drops happen in bursts and must not allocate a name each.
@@ -70,17 +72,32 @@ void Item::setItemMoveDir(bool left) {
     const float a = float(deg) * kDegToRad;
     m_velocity = Vec2(std::cos(a), std::sin(a)) * kDriftSpeed;
     m_phase = Phase::Drift;
-    scheduleUpdate();
+    ensureUpdate();
 }
 
 void Item::setMoneyMoveInfo(float angleDeg) {
-    const int spin = Random::randomInt(120, 360);
-    m_sprite->runAction(RepeatForever::create(RotateBy::create(0.7f, -float(spin))));
+    // A turn of -r degrees every 0.7 s, forever. The spin and the burst are stepped by the
+    // item's own update rather than actions: a boss drops dozens of coins in one frame, and
+    // actions would be allocated for each of them.
+    m_spinRate = -float(Random::randomInt(120, 360)) / kSpinPeriod;
     m_angle = angleDeg * kDegToRad;
-    const Vec2 to = getPosition() + Vec2(std::cos(m_angle), std::sin(m_angle)) * kBurstDistance;
+    m_burstFrom = getPosition();
+    m_burstTo = m_burstFrom + Vec2(std::cos(m_angle), std::sin(m_angle)) * kBurstDistance;
+    m_burstTime = 0;
     m_phase = Phase::Burst;
-    runAction(Sequence::create(
-        {MoveTo::create(kBurstDistance / kBurstSpeed, to), CallFunc::create([this] { burstArrived(); })}));
+    ensureUpdate();
+}
+
+void Item::burstStep(float dt) {
+    // The move to the burst's end takes distance / 600 s of (scaled) battle time.
+    m_burstTime += dt;
+    const float t = std::min(1.f, m_burstTime / (kBurstDistance / kBurstSpeed));
+    setPosition(m_burstFrom + (m_burstTo - m_burstFrom) * t);
+    if (t >= 1.f) burstArrived();
+}
+
+void Item::spinStep(float dt) {
+    m_sprite->setRotation(std::fmod(m_sprite->getRotation() + m_spinRate * dt, 360.f));
 }
 
 void Item::burstArrived() {
@@ -89,12 +106,13 @@ void Item::burstArrived() {
     m_angle = std::atan2(d.y, d.x);
     m_angleDrift = std::cos(m_angle) * kCurveSpeed > 0 ? -kCurveDrift : kCurveDrift;
     m_phase = Phase::Curve;
-    scheduleUpdate();
+    ensureUpdate();
 }
 
-void Item::update(float) {
+void Item::update(float dt) {
     const bool slow = inSlowMotion();
     const float k = slow ? kSlowFactor : 1.f;
+    if (m_spinRate != 0) spinStep(dt);
     switch (m_phase) {
     case Phase::Curve: curveStep(k); break;
     case Phase::Fall: fallStep(k); break;
@@ -103,8 +121,8 @@ void Item::update(float) {
         else driftStep(k);
         break;
     case Phase::Home: homeStep(slow); break;
-    case Phase::Idle:
-    case Phase::Burst: break;
+    case Phase::Burst: burstStep(dt); break;
+    case Phase::Idle: break;
     }
 }
 
@@ -178,8 +196,16 @@ void Item::setTarget(RoleCar* car) {
 void Item::startHoming() {
     stopAllActions();
     m_sprite->stopAllActions();
+    m_spinRate = 0;
     m_phase = Phase::Home;
+    ensureUpdate();
+}
+
+void Item::ensureUpdate() {
+    // Scheduling a step allocates: each phase change only switches what the one step does.
+    if (m_updateOn) return;
     scheduleUpdate();
+    m_updateOn = true;
 }
 
 Rect Item::getItemRect() {
@@ -201,6 +227,7 @@ void Item::startMove() {
 void Item::stopEverything() {
     stopAllActions();
     unscheduleUpdate();
+    m_updateOn = false;
     m_sprite->stopAllActions();
 }
 
@@ -210,6 +237,7 @@ void Item::unused() {
     if (isPaused()) resume();
     if (m_sprite->isPaused()) m_sprite->resume();
     m_sprite->setRotation(0);
+    m_spinRate = 0;
     m_target = nullptr;
     m_autoCollect = false;
     m_velocity = Vec2();

@@ -61,11 +61,14 @@ public:
 private:
     bool isMoney() const { return m_itemId <= kDiamondId; }
     void burstArrived();
+    void burstStep(float dt);
+    void spinStep(float dt);
     void curveStep(float k);
     void fallStep(float k);
     void driftStep(float k);
     void homeStep(bool slow);
     void startHoming();
+    void ensureUpdate();
     void stopEverything();
     void leaveBattle();
     eng::Vec2 targetPosition() const;
@@ -80,4 +83,8 @@ private:
     eng::Vec2 m_velocity;
     eng::Rect m_rect{0, 0, kWidth, kHeight};
     Phase m_phase = Phase::Idle;
+    bool m_updateOn = false;
+    float m_spinRate = 0;      ///< degrees per second of the coin's spin (negative: anticlockwise)
+    eng::Vec2 m_burstFrom, m_burstTo;
+    float m_burstTime = 0;
 };

@@ -136,12 +136,12 @@ TEST_F(PickupTest, TheMagnetStopsACoinsSpinAndPullsItIn) {
     car->getMagnet();
     battle->dropMoney(3003, 1, Vec2(360, 420), false);
     Item* coin = lastItem();
-    EXPECT_GT(coin->getSprite()->getNumberOfRunningActions(), 0u);
     director()->step(1);  // the detection check runs in the battle's update
     EXPECT_TRUE(coin->beDetected());
     EXPECT_EQ(coin->getPhase(), Item::Phase::Home);
-    EXPECT_EQ(coin->getSprite()->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(coin->getNumberOfRunningActions(), 0u);
+    const float spin = coin->getSprite()->getRotation();
+    director()->step(2);
+    EXPECT_EQ(coin->getSprite()->getRotation(), spin) << "the spin stops";
     director()->step(60);
     EXPECT_EQ(g_GameInfo.moneyNum, 25);
 }

@@ -1,0 +1,242 @@
+// Pickups and wingmen, headless on the null device: a battle frame with both wingmen out (the
+// left one a laser running its beam up the road, the right one a chainsaw on its flights), the
+// car in tank form firing a shell a second, and the magnet pulling 50 coins. Every 10 frames a
+// fresh batch of 50 coins is dropped around the car (untimed, uncounted), so each timed frame
+// has a full magnet load of bursting, homing and collected coins.
+//   BM_PickupsFrame             CPU per frame;
+//   BM_PickupsFrameAllocations  heap allocations per frame once the pools are warm;
+//   BM_CoinBatchDropAndCollect  50 coins dropped through the real burst and collected, per batch.
+// Run: ./bench_pickups --benchmark_min_time=1   (SK_ALLOC_TRACE=N prints N allocation stacks)
+#include "NullRenderDevice.h"
+#include "SdlPlatform.h"
+#include "app/FightScene.h"
+#include "app/GameInfo.h"
+#include "battle/FightLayer.h"
+#include "battle/FightMenuLayer.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "player/GameSkeletonCache.h"
+#include "player/Item.h"
+#include "player/RoleCar.h"
+#include "player/Wingman.h"
+
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+// ---- allocation counting for this binary ----
+static std::atomic<uint64_t> g_allocs{0};
+static std::atomic<bool> g_counting{false};
+static int g_traceLeft = -1;
+
+static void countAllocation() {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceLeft < 0) {
+        const char* env = std::getenv("SK_ALLOC_TRACE");
+        g_traceLeft = env ? std::atoi(env) : 0;
+    }
+    if (g_traceLeft > 0) {
+        --g_traceLeft;
+        g_counting = false;  // backtrace itself may allocate
+        void* frames[24];
+        int n = backtrace(frames, 24);
+        backtrace_symbols_fd(frames, n, 2);
+        (void)!write(2, "----\n", 5);
+        g_counting = true;
+    }
+}
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace eng;
+
+namespace {
+
+constexpr int kCoins = 50;
+constexpr int kBatchFrames = 10;
+
+class PickupBench {
+public:
+    PickupBench() {
+        setCurrentDevice(&device_);
+        dir_ = std::filesystem::temp_directory_path() / ("sk_bench_pickups_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
+        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+        TextureCache::getInstance()->setThreaded(false);
+        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+        Random::seed(7);
+        g_GameInfo.curLevel = 1;
+        g_GameInfo.gameMode = 1;
+        g_GameInfo.resetForBattle();
+        g_GameInfo.moveSpeed = 600;
+        g_GameInfo.isStarted = true;
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+        Director::getInstance()->step(1);
+        FightScene::addRes();
+        GameSkeletonCache::getInstance()->initSkeletonData();
+        battle_ = FightLayer::getInstance();
+        scene_->addChild(battle_);
+        FightMenuLayer* menu = FightMenuLayer::create();
+        scene_->addChild(menu, 1);
+        battle_->setMenuLayer(menu);
+        car_ = battle_->getRole();
+        car_->setInvulnerable(true);
+        car_->getChangeItem(1000000);  // the tank for the whole run
+        car_->getWingman();
+        car_->getWingman();
+        left_ = car_->getLeftWingman();
+        right_ = car_->getRightWingman();
+        refresh();
+        Director::getInstance()->setTimeScale(1.0f);
+        // Warm up: pools, the beam, a few chainsaw flights and shells grow to their peak.
+        for (int i = 0; i < 60; ++i) {
+            Director::getInstance()->step(kBatchFrames);
+            refresh();
+        }
+    }
+    ~PickupBench() {
+        Director::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        NotificationCenter::destroyInstance();
+        setCurrentDevice(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    /// Keeps the scene as benchmarked: the laser on the left, the chainsaw on the right, the
+    /// magnet on, and a fresh load of 50 coins around the car.
+    void refresh() {
+        keepScene();
+        clearItems();
+        dropCoins();
+    }
+    void keepScene() {
+        left_->initWingman(Wingman::kLaserKind);
+        right_->initWingman(Wingman::kChainsawKind);
+        car_->getMagnet();
+    }
+    void clearItems() {
+        auto& items = battle_->getItems();
+        while (!items.empty()) battle_->removeItem(items.back());
+    }
+    /// 50 coins bursting around the car, inside the magnet's reach.
+    void dropCoins() {
+        const Vec2 c = battle_->getRoleCarConvertPos();
+        for (int i = 0; i < kCoins; ++i) {
+            const float a = 6.2831853f * float(i) / float(kCoins);
+            const float r = float(Random::randomInt(120, 230));
+            battle_->dropMoney(3001 + i % 3, 1, Vec2(c.x + std::cos(a) * r, c.y + 200.f + std::sin(a) * r * 0.5f),
+                               false);
+        }
+    }
+    FightLayer* battle() const { return battle_; }
+    Wingman* left() const { return left_; }
+    Wingman* right() const { return right_; }
+
+private:
+    NullRenderDevice device_;
+    std::filesystem::path dir_;
+    Scene* scene_ = nullptr;
+    FightLayer* battle_ = nullptr;
+    RoleCar* car_ = nullptr;
+    Wingman* left_ = nullptr;
+    Wingman* right_ = nullptr;
+};
+
+void BM_PickupsFrame(benchmark::State& state) {
+    PickupBench bench;
+    Director* d = Director::getInstance();
+    int frame = 0;
+    size_t live = 0;
+    for (auto _ : state) {
+        d->step(1);
+        live += bench.battle()->getItems().size();
+        if (++frame % kBatchFrames == 0) {
+            state.PauseTiming();
+            bench.refresh();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["coins_alive_avg"] = frame ? double(live) / double(frame) : 0;
+    state.counters["role_bullets"] = double(bench.battle()->getRoleBullets().size());
+    state.counters["laser_on"] = bench.left()->isBeamOn() ? 1 : 0;
+    state.counters["saw_bounces"] = double(bench.right()->getBounceCount());
+}
+BENCHMARK(BM_PickupsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PickupsFrameAllocations(benchmark::State& state) {
+    PickupBench bench;
+    Director* d = Director::getInstance();
+    uint64_t frames = 0;
+    g_allocs = 0;
+    for (auto _ : state) {
+        g_counting = true;
+        d->step(1);
+        g_counting = false;
+        if (++frames % kBatchFrames == 0) bench.refresh();
+    }
+    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load()) / double(frames) : 0;
+    state.counters["item_pool"] = double(bench.battle()->getItemPoolSize());
+}
+BENCHMARK(BM_PickupsFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_CoinBatchDropAndCollect(benchmark::State& state) {
+    PickupBench bench;
+    Director* d = Director::getInstance();
+    auto& items = bench.battle()->getItems();
+    uint64_t batches = 0, frames = 0, allocs = 0, dropAllocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.clearItems();
+        bench.keepScene();
+        state.ResumeTiming();
+        g_allocs = 0;
+        g_counting = true;
+        bench.dropCoins();
+        g_counting = false;
+        dropAllocs += g_allocs.load();
+        g_counting = true;
+        for (int i = 0; i < 120 && !items.empty(); ++i, ++frames) d->step(1);
+        g_counting = false;
+        allocs += g_allocs.load();
+        ++batches;
+    }
+    state.counters["allocs_per_batch"] = batches ? double(allocs) / double(batches) : 0;
+    state.counters["drop_allocs_per_coin"] = batches ? double(dropAllocs) / double(batches * kCoins) : 0;
+    state.counters["frames_per_batch"] = batches ? double(frames) / double(batches) : 0;
+}
+BENCHMARK(BM_CoinBatchDropAndCollect)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
