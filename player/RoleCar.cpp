@@ -445,16 +445,16 @@ void RoleCar::setWingmanPos() {
 
 int RoleCar::getLeftWingmanId() const {
 #ifdef SK_HAVE_WINGMAN
-    if (m_leftWingman && m_leftWingman->isWingmanActive()) return m_leftWingman->getWingmanId();
+    if (m_leftWingman && m_leftWingman->isVisible()) return m_leftWingman->getWingmanId();
 #endif
-    return 0;
+    return -1;
 }
 
 int RoleCar::getRightWingmanId() const {
 #ifdef SK_HAVE_WINGMAN
-    if (m_rightWingman && m_rightWingman->isWingmanActive()) return m_rightWingman->getWingmanId();
+    if (m_rightWingman && m_rightWingman->isVisible()) return m_rightWingman->getWingmanId();
 #endif
-    return 0;
+    return -1;
 }
 
 void RoleCar::pauseWingman() {

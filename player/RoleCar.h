@@ -74,6 +74,7 @@ public:
 
     // ---- wingmen ----
     void setWingmanPos();
+    /// The wingman's kind while it is shown, else -1.
     int getLeftWingmanId() const;
     int getRightWingmanId() const;
     void pauseWingman();

@@ -46,7 +46,7 @@ TEST_F(WingmanTest, BothStartHiddenBesideTheCarInTheirSlots) {
     EXPECT_EQ(left->getParent(), battle);
     EXPECT_EQ(left->getLocalZOrder(), 9500);
     EXPECT_EQ(left->getWingmanRect(), Rect(360 - 125 - 45, 200 - 45, 90, 90));
-    EXPECT_EQ(car->getLeftWingmanId(), 0) << "no id while not out";
+    EXPECT_EQ(car->getLeftWingmanId(), -1) << "no id while not out";
 }
 
 TEST_F(WingmanTest, PickupsFillTheLeftSlotThenTheRightAndAThirdChangesNothing) {
@@ -196,7 +196,7 @@ TEST_F(WingmanTest, TheCountdownEndsTheWingmanAtItsDuration) {
     seconds(0.6f);
     EXPECT_FALSE(left->isWingmanActive());
     EXPECT_FALSE(left->isBeamOn());
-    EXPECT_EQ(car->getLeftWingmanId(), 0);
+    EXPECT_EQ(car->getLeftWingmanId(), -1);
 }
 
 TEST_F(WingmanTest, TheBossTutorialPausesTheWingmenAndTheirTime) {
