@@ -226,3 +226,22 @@ TEST_F(WingmanTest, AWingmanEndedDuringTheTutorialIsNotFrozenOnItsNextActivation
     seconds(1.05f);
     EXPECT_LT(left->getTimeLeft(), t);
 }
+
+TEST_F(WingmanTest, AChainsawDestroysAnEnemyItTouchesWhileALaserWingmanIsNoSaw) {
+    activate(left, Wingman::kLaserKind);
+    activate(right, Wingman::kChainsawKind);
+    Enemy* underSaw = battle->getEnemy();
+    underSaw->initEnemyData(3001);
+    underSaw->setPosition(right->getPositionX() + 30, right->getPositionY() + 40);
+    battle->addEnemy(underSaw);
+    // Beside the left wingman, outside its beam: no saw there.
+    Enemy* besideLaser = battle->getEnemy();
+    besideLaser->initEnemyData(3001);
+    besideLaser->setPosition(left->getPositionX() - 120, left->getPositionY() + 20);
+    battle->addEnemy(besideLaser);
+    const int hp = besideLaser->getHp();
+    frames(1);
+    EXPECT_FALSE(underSaw->hitEnable()) << "the saw destroys outright";
+    EXPECT_TRUE(besideLaser->hitEnable());
+    EXPECT_EQ(besideLaser->getHp(), hp);
+}
