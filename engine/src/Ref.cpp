@@ -16,8 +16,10 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects handed over in the last frame stay reachable to the end of the
+    // process instead of being cut loose while other singletons shut down.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::drain() {

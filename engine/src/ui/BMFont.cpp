@@ -242,8 +242,9 @@ bool parseBMFont(std::string_view text, BMFontData& out, std::string& error) {
 
 namespace {
 std::map<std::string, BMFont*>& fontCache() {
-    static std::map<std::string, BMFont*> cache;
-    return cache;
+    // Lives to the end of the process (never destroyed), like the fonts it shares.
+    static auto* cache = new std::map<std::string, BMFont*>();
+    return *cache;
 }
 } // namespace
 
