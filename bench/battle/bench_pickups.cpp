@@ -4,6 +4,7 @@
 // fresh batch of 50 coins is dropped around the car (untimed, uncounted), so each timed frame
 // has a full magnet load of bursting, homing and collected coins.
 //   BM_PickupsFrame             CPU per frame;
+//   BM_BaselineFrame            the same battle without wingmen, tank and coins;
 //   BM_PickupsFrameAllocations  heap allocations per frame once the pools are warm;
 //   BM_CoinBatchDropAndCollect  50 coins dropped through the real burst and collected, per batch.
 // Run: ./bench_pickups --benchmark_min_time=1   (SK_ALLOC_TRACE=N prints N allocation stacks)
@@ -84,7 +85,8 @@ constexpr int kBatchFrames = 10;
 
 class PickupBench {
 public:
-    PickupBench() {
+    /// `loaded` false: the same battle with no wingman, no tank and no coins (the baseline).
+    explicit PickupBench(bool loaded = true) : loaded_(loaded) {
         setCurrentDevice(&device_);
         dir_ = std::filesystem::temp_directory_path() / ("sk_bench_pickups_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
@@ -110,11 +112,13 @@ public:
         battle_->setMenuLayer(menu);
         car_ = battle_->getRole();
         car_->setInvulnerable(true);
-        car_->getChangeItem(1000000);  // the tank for the whole run
-        car_->getWingman();
-        car_->getWingman();
         left_ = car_->getLeftWingman();
         right_ = car_->getRightWingman();
+        if (loaded_) {
+            car_->getChangeItem(1000000);  // the tank for the whole run
+            car_->getWingman();
+            car_->getWingman();
+        }
         refresh();
         Director::getInstance()->setTimeScale(1.0f);
         // Warm up: pools, the beam, a few chainsaw flights and shells grow to their peak.
@@ -136,6 +140,7 @@ public:
     /// Keeps the scene as benchmarked: the laser on the left, the chainsaw on the right, the
     /// magnet on, and a fresh load of 50 coins around the car.
     void refresh() {
+        if (!loaded_) return;
         keepScene();
         clearItems();
         dropCoins();
@@ -164,6 +169,7 @@ public:
     Wingman* right() const { return right_; }
 
 private:
+    bool loaded_ = true;
     NullRenderDevice device_;
     std::filesystem::path dir_;
     Scene* scene_ = nullptr;
@@ -193,6 +199,13 @@ void BM_PickupsFrame(benchmark::State& state) {
     state.counters["saw_bounces"] = double(bench.right()->getBounceCount());
 }
 BENCHMARK(BM_PickupsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineFrame(benchmark::State& state) {
+    PickupBench bench(false);
+    Director* d = Director::getInstance();
+    for (auto _ : state) d->step(1);
+}
+BENCHMARK(BM_BaselineFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PickupsFrameAllocations(benchmark::State& state) {
     PickupBench bench;
