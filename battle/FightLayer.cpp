@@ -126,6 +126,12 @@ void FightLayer::releaseObjects() {
     for (Bullet* b : m_roleBullets) b->release();
     for (Bullet* b : m_enemyBullets) b->release();
     for (auto* l : m_scoreLabelPool) l->release();
+    // Labels still floating hold their pool reference too.
+    for (auto* l : m_flyingScoreLabels) {
+        l->stopAllActions();
+        l->release();
+    }
+    m_flyingScoreLabels.clear();
     m_bulletPool.clear();
     m_roleBullets.clear();
     m_enemyBullets.clear();
@@ -185,6 +191,7 @@ LabelBMFont* FightLayer::getScoreLabel() {
 
 void FightLayer::showEnemyScore(int score, const Vec2& point) {
     LabelBMFont* label = getScoreLabel();
+    m_flyingScoreLabels.push_back(label);
     char text[16];
     std::snprintf(text, sizeof text, "+%d", score);
     label->setString(text);
@@ -195,6 +202,7 @@ void FightLayer::showEnemyScore(int score, const Vec2& point) {
     label->setScale(0.1f);
     label->runAction(Sequence::create({ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f),
                                        FadeOut::create(1.0f), CallFunc::create([this, label] {
+                                           eraseFirst(m_flyingScoreLabels, label);
                                            m_scoreLabelPool.push_back(label);
                                            label->removeFromParent(false);
                                        })}));

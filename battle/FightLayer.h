@@ -228,6 +228,7 @@ private:
     std::vector<Obstacle*> m_obstaclePool;
     std::vector<Decorate*> m_decoratePool;
     std::vector<eng::LabelBMFont*> m_scoreLabelPool;
+    std::vector<eng::LabelBMFont*> m_flyingScoreLabels; ///< out of the pool, on screen
 
     std::vector<Bullet*> m_roleBullets;
     std::vector<Bullet*> m_enemyBullets;
