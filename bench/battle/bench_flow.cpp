@@ -24,10 +24,10 @@
 #include "player/GameSkeletonCache.h"
 #include "player/RoleCar.h"
 
-#include <benchmark/benchmark.h>
-#include <execinfo.h>
+#include "common/AllocCounter.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <benchmark/benchmark.h>
+
 
 #include <atomic>
 #include <chrono>
@@ -37,43 +37,7 @@
 #include <unistd.h>
 
 // ---- allocation counting for this binary ----
-static std::atomic<uint64_t> g_allocs{0};
-static std::atomic<bool> g_counting{false};
-// SK_ALLOC_TRACE=N prints the call stacks of the first N counted allocations (to find them).
-static int g_traceLeft = -1;
 
-static void countAllocation() {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (g_traceLeft < 0) {
-        const char* env = std::getenv("SK_ALLOC_TRACE");
-        g_traceLeft = env ? std::atoi(env) : 0;
-    }
-    if (g_traceLeft > 0) {
-        --g_traceLeft;
-        g_counting = false; // backtrace itself may allocate
-        void* frames[16];
-        const int n = backtrace(frames, 16);
-        backtrace_symbols_fd(frames, n, 2);
-        (void)!write(2, "----\n", 5);
-        g_counting = true;
-    }
-}
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting.load(std::memory_order_relaxed)) countAllocation();
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace eng;
 
