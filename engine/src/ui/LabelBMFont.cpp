@@ -102,16 +102,19 @@ void LabelBMFont::updateLayout() {
         fallback_ = nullptr;
     }
     const BMFontData& d = font_->data();
-    const std::vector<uint32_t> codes = decodeUtf8(text_);
+    // Scratch kept between layouts (main thread only): a label changing its text every frame,
+    // like the HUD's coins, allocates nothing once warm.
+    static std::vector<uint32_t> codes;
+    decodeUtf8(text_, codes);
 
     // First pass: pen positions per line, y measured down from the line top.
     struct LineInfo {
         size_t first, count;
         float width;
     };
-    std::vector<LineInfo> lines;
-    std::vector<PlacedGlyph> placed;
-    placed.reserve(codes.size());
+    static std::vector<LineInfo> lines;
+    lines.clear();
+    std::vector<PlacedGlyph>& placed = glyphs_;
     LineInfo cur{0, 0, 0};
     float pen = 0;
     uint32_t prev = 0;
@@ -170,7 +173,6 @@ void LabelBMFont::updateLayout() {
             r = Rect(r.origin.x + shift, top - r.size.height, r.size.width, r.size.height);
         }
     }
-    glyphs_ = std::move(placed);
     lines_ = int(lines.size());
     Node::setContentSize(Size(width, height));
 }

@@ -4,6 +4,12 @@ namespace eng {
 
 std::vector<uint32_t> decodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -27,7 +33,6 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
         if (cp >= kMin[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) out.push_back(cp);
         i += size_t(extra) + 1;
     }
-    return out;
 }
 
 } // namespace eng
