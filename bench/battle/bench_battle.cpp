@@ -2,77 +2,36 @@
 // of nodes driving down, the car firing its main and side guns, the collision pass and the road.
 // The second benchmark counts heap allocations per frame once the pools have grown; the battle
 // promises none.
-#include "NullRenderDevice.h"
 #include "SdlPlatform.h"
-#include "app/FightScene.h"
-#include "app/GameInfo.h"
 #include "battle/FightLayer.h"
-#include "battle/FightMenuLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "gamedata/TecDataManager.h"
 #include "player/Bullet.h"
 #include "player/RoleCar.h"
 
-#include "common/AllocCounter.h"
+#include "common/BattleBench.h"
 
 #include <benchmark/benchmark.h>
-
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
-#include <unistd.h>
-
-// ---- allocation counting for this binary ----
-
 
 using namespace eng;
 
 namespace {
 
-class BattleBench {
+class BulletBattle {
 public:
-    BattleBench() {
-        setCurrentDevice(&device_);
-        dir_ = std::filesystem::temp_directory_path() / ("sk_bench_battle_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
-        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
-        TextureCache::getInstance()->setThreaded(false);
-        // Real pictures (decoded, never drawn) so the atlases hold every frame the battle asks for.
-        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
-        Random::seed(7);
+    // Real pictures (decoded, never drawn) so the atlases hold every frame the battle asks for.
+    BulletBattle() : bench_("battle", SKARNWELL_ASSETS, decodeImageSdl) {
         // A car with side guns and the gun, so every shooter path runs.
         TecDataManager* tec = TecDataManager::getInstance();
         for (int id : {2011, 2012}) {
             if (tec->getTecLv(id) < 0) tec->unlockTec(id);
             while (tec->getTecLv(id) < 7) tec->upTecLv(id);
         }
-        g_GameInfo.curLevel = 1;
-        g_GameInfo.gameMode = 1;
-        g_GameInfo.resetForBattle();
-        g_GameInfo.moveSpeed = 600;
-        g_GameInfo.isStarted = true;
-        scene_ = Scene::create();
-        Director::getInstance()->runWithScene(scene_);
-        Director::getInstance()->step(1);
-        FightScene::addRes();
-        battle_ = FightLayer::getInstance();
-        scene_->addChild(battle_);
-        FightMenuLayer* menu = FightMenuLayer::create();
-        scene_->addChild(menu, 1);
-        battle_->setMenuLayer(menu);
+        battle_ = bench_.startBattle({.moveSpeed = 600.f, .menu = true});
         RoleCar* car = battle_->getRole();
-        car->setInvulnerable(true);
         car->startShoot();
         // 300 hostile bullets circling in the upper road, clear of the car.
         for (int i = 0; i < 300; ++i) {
@@ -96,30 +55,18 @@ public:
             body->runAction(RepeatForever::create(Sequence::create(
                 {MoveBy::create(3.0f, Vec2(0, -900)), MoveBy::create(3.0f, Vec2(0, 900))})));
         }
-        Director::getInstance()->setTimeScale(1.0f);
         // Let every pool grow to its peak: the car's bullets leave the screen after ~80 frames.
-        Director::getInstance()->step(600);
-    }
-    ~BattleBench() {
-        Director::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        NotificationCenter::destroyInstance();
-        setCurrentDevice(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        bench_.warmUp(600);
     }
     FightLayer* battle() const { return battle_; }
 
 private:
-    NullRenderDevice device_;
-    std::filesystem::path dir_;
-    Scene* scene_ = nullptr;
+    BattleBench bench_;
     FightLayer* battle_ = nullptr;
 };
 
 void BM_BattleFrame(benchmark::State& state) {
-    BattleBench bench;
+    BulletBattle bench;
     Director* d = Director::getInstance();
     for (auto _ : state) d->step(1);
     state.counters["hostile_bullets"] = double(bench.battle()->getEnemyBullets().size());
@@ -129,17 +76,8 @@ void BM_BattleFrame(benchmark::State& state) {
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleFrameAllocations(benchmark::State& state) {
-    BattleBench bench;
-    Director* d = Director::getInstance();
-    uint64_t frames = 0;
-    g_allocs = 0;
-    g_counting = true;
-    for (auto _ : state) {
-        d->step(1);
-        ++frames;
-    }
-    g_counting = false;
-    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load()) / double(frames) : 0;
+    BulletBattle bench;
+    state.counters["allocs_per_frame"] = stepCountingAllocations(state);
     state.counters["hostile_bullets"] = double(bench.battle()->getEnemyBullets().size());
 }
 BENCHMARK(BM_BattleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);

@@ -13,31 +13,22 @@
 #include "battle/AutoPlayer.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/NotificationCenter.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 #include "player/RoleCar.h"
 
 #include "common/AllocCounter.h"
+#include "common/BattleBench.h"
 
 #include <benchmark/benchmark.h>
 
-
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <new>
-#include <unistd.h>
-
-// ---- allocation counting for this binary ----
-
 
 using namespace eng;
 
@@ -54,12 +45,8 @@ void setUpEngine() {
     done = true;
     setLogLevel(LogLevel::Error);
     setLogSink([](LogLevel, const std::string&) {});
-    setCurrentDevice(&g_device);
-    const auto saves = std::filesystem::temp_directory_path() / ("sk_bench_flow_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(saves);
-    FileUtils::getInstance()->setWritablePath(saves.string() + "/");
-    FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
-    TextureCache::getInstance()->setThreaded(false);
+    // The process keeps this engine to its end, so it is never stopped.
+    startBenchEngine(g_device, "flow", SKARNWELL_ASSETS);
     UserDataManager::getInstance()->setCompleteLevel(1); // past the tutorial script
     Director::getInstance()->runWithScene(Scene::create());
     Director::getInstance()->step(1);

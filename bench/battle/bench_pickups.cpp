@@ -8,38 +8,20 @@
 //   BM_PickupsFrameAllocations  heap allocations per frame once the pools are warm;
 //   BM_CoinBatchDropAndCollect  50 coins dropped through the real burst and collected, per batch.
 // Run: ./bench_pickups --benchmark_min_time=1   (SK_ALLOC_TRACE=N prints N allocation stacks)
-#include "NullRenderDevice.h"
 #include "SdlPlatform.h"
-#include "app/FightScene.h"
-#include "app/GameInfo.h"
 #include "battle/FightLayer.h"
-#include "battle/FightMenuLayer.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "player/GameSkeletonCache.h"
 #include "player/Item.h"
 #include "player/RoleCar.h"
 #include "player/Wingman.h"
 
 #include "common/AllocCounter.h"
+#include "common/BattleBench.h"
 
 #include <benchmark/benchmark.h>
 
-
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
-#include <unistd.h>
-
-// ---- allocation counting for this binary ----
-
 
 using namespace eng;
 
@@ -51,32 +33,9 @@ constexpr int kBatchFrames = 10;
 class PickupBench {
 public:
     /// `loaded` false: the same battle with no wingman, no tank and no coins (the baseline).
-    explicit PickupBench(bool loaded = true) : loaded_(loaded) {
-        setCurrentDevice(&device_);
-        dir_ = std::filesystem::temp_directory_path() / ("sk_bench_pickups_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
-        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
-        TextureCache::getInstance()->setThreaded(false);
-        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
-        Random::seed(7);
-        g_GameInfo.curLevel = 1;
-        g_GameInfo.gameMode = 1;
-        g_GameInfo.resetForBattle();
-        g_GameInfo.moveSpeed = 600;
-        g_GameInfo.isStarted = true;
-        scene_ = Scene::create();
-        Director::getInstance()->runWithScene(scene_);
-        Director::getInstance()->step(1);
-        FightScene::addRes();
-        GameSkeletonCache::getInstance()->initSkeletonData();
-        battle_ = FightLayer::getInstance();
-        scene_->addChild(battle_);
-        FightMenuLayer* menu = FightMenuLayer::create();
-        scene_->addChild(menu, 1);
-        battle_->setMenuLayer(menu);
+    explicit PickupBench(bool loaded = true) : bench_("pickups", SKARNWELL_ASSETS, decodeImageSdl), loaded_(loaded) {
+        battle_ = bench_.startBattle({.moveSpeed = 600.f, .skeletons = true, .menu = true});
         car_ = battle_->getRole();
-        car_->setInvulnerable(true);
         left_ = car_->getLeftWingman();
         right_ = car_->getRightWingman();
         if (loaded_) {
@@ -91,15 +50,6 @@ public:
             Director::getInstance()->step(kBatchFrames);
             refresh();
         }
-    }
-    ~PickupBench() {
-        Director::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        NotificationCenter::destroyInstance();
-        setCurrentDevice(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     /// Keeps the scene as benchmarked: the laser on the left, the chainsaw on the right, the
@@ -134,10 +84,8 @@ public:
     Wingman* right() const { return right_; }
 
 private:
+    BattleBench bench_;
     bool loaded_ = true;
-    NullRenderDevice device_;
-    std::filesystem::path dir_;
-    Scene* scene_ = nullptr;
     FightLayer* battle_ = nullptr;
     RoleCar* car_ = nullptr;
     Wingman* left_ = nullptr;
