@@ -1,5 +1,6 @@
 #include "gamedata/AchieveDataManager.h"
 
+#include "SaveFile.h"
 #include "TableUtil.h"
 #include "gamedata/GameMath.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 using namespace gamedata_detail;
 
@@ -36,24 +36,15 @@ std::string AchieveDataManager::getSavePath() {
 void AchieveDataManager::initAchieveData() {
     steps_.fill(0);
     counters_.fill(0);
-    const std::string path = getSavePath();
-    std::vector<uint8_t> bytes;
-    if (!eng::FileUtils::getInstance()->readWholeFile(path, bytes)) {
+    const SaveFile file = readSaveFile(getSavePath(), kFileSize, "missing values start at 0");
+    if (!file.found) {
         saveAchieveData();
         return;
     }
-    bool rewrite = false;
-    if (bytes.size() != kFileSize) {
-        eng::logWarn(path + " holds " + std::to_string(bytes.size()) + " bytes instead of " +
-                     std::to_string(kFileSize) + "; missing values start at 0");
-        rewrite = true;
-    }
-    size_t whole = std::min(bytes.size(), kFileSize) / 4;
-    for (size_t i = 0; i < whole; ++i) {
-        uint32_t u = static_cast<uint32_t>(bytes[4 * i]) | static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
-                     static_cast<uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
-        int v;
-        std::memcpy(&v, &u, 4);
+    bool rewrite = file.wrongSize;
+    const std::vector<int> saved = loadInts(file.bytes, kFileSize);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const int v = saved[i];
         bool isStep = i < static_cast<size_t>(kCount);
         int c = isStep ? std::clamp(v, 0, kSteps) : std::max(v, 0);
         if (c != v) {
@@ -105,12 +96,8 @@ void AchieveDataManager::reload() {
 
 bool AchieveDataManager::saveAchieveData() {
     uint8_t out[kFileSize];
-    for (size_t i = 0; i < 2 * static_cast<size_t>(kCount); ++i) {
-        int v = i < static_cast<size_t>(kCount) ? steps_[i] : counters_[i - kCount];
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        for (size_t b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(u >> (8 * b));
-    }
+    storeInts(out, steps_);
+    storeInts(out + 4 * kCount, counters_);
     return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out, sizeof out);
 }
 

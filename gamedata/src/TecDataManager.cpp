@@ -1,5 +1,6 @@
 #include "gamedata/TecDataManager.h"
 
+#include "SaveFile.h"
 #include "TableUtil.h"
 #include "gamedata/UserDataManager.h"
 
@@ -7,7 +8,6 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace gamedata_detail;
 
@@ -38,26 +38,17 @@ void TecDataManager::setNewLevels() {
 
 void TecDataManager::initTecData() {
     setNewLevels();
-    const std::string path = getSavePath();
-    std::vector<uint8_t> bytes;
-    if (!eng::FileUtils::getInstance()->readWholeFile(path, bytes)) {
+    // Only whole levels are taken; the levels a short file lacks keep their new-file values
+    // (locked) instead of 0, which would unlock them for nothing.
+    const SaveFile file = readSaveFile(getSavePath(), kFileSize, "missing levels take their starting values");
+    if (!file.found) {
         saveTecData();
         return;
     }
-    bool rewrite = false;
-    if (bytes.size() != kFileSize) {
-        // Only whole levels are taken; the levels a short file lacks keep their new-file
-        // values (locked) instead of 0, which would unlock them for nothing.
-        eng::logWarn(path + " holds " + std::to_string(bytes.size()) + " bytes instead of " +
-                     std::to_string(kFileSize) + "; missing levels take their starting values");
-        rewrite = true;
-    }
-    size_t whole = std::min(bytes.size(), kFileSize) / 4;
-    for (size_t i = 0; i < whole; ++i) {
-        uint32_t u = static_cast<uint32_t>(bytes[4 * i]) | static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
-                     static_cast<uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
-        int v;
-        std::memcpy(&v, &u, 4);
+    bool rewrite = file.wrongSize;
+    const std::vector<int> saved = loadInts(file.bytes, kFileSize);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const int v = saved[i];
         int c = std::clamp(v, -1, kMaxLevel);
         if (c != v) {
             eng::logWarn("technology " + std::to_string(kFirstId + static_cast<int>(i)) + ": level " +
@@ -110,11 +101,7 @@ void TecDataManager::reload() {
 
 bool TecDataManager::saveTecData() {
     uint8_t out[kFileSize];
-    for (size_t i = 0; i < static_cast<size_t>(kSavedCount); ++i) {
-        uint32_t u;
-        std::memcpy(&u, &levels_[i], 4);
-        for (size_t b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(u >> (8 * b));
-    }
+    storeInts(out, std::span<const int>(levels_).first(kSavedCount));
     return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out, sizeof out);
 }
 

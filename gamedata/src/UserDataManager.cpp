@@ -1,5 +1,6 @@
 #include "gamedata/UserDataManager.h"
 
+#include "SaveFile.h"
 #include "TableUtil.h"
 
 #include "engine/FileUtils.h"
@@ -45,19 +46,9 @@ UserDataManager* UserDataManager::getInstance() {
 
 std::string UserDataManager::getSavePath() { return eng::FileUtils::getInstance()->getWritablePath() + kSaveName; }
 
-int UserDataManager::readInt(size_t off) const {
-    uint32_t u = static_cast<uint32_t>(rec_[off]) | static_cast<uint32_t>(rec_[off + 1]) << 8 |
-                 static_cast<uint32_t>(rec_[off + 2]) << 16 | static_cast<uint32_t>(rec_[off + 3]) << 24;
-    int v;
-    std::memcpy(&v, &u, 4);
-    return v;
-}
+int UserDataManager::readInt(size_t off) const { return loadInt(rec_.data() + off); }
 
-void UserDataManager::writeInt(size_t off, int v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) rec_[off + static_cast<size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
-}
+void UserDataManager::writeInt(size_t off, int v) { storeInt(rec_.data() + off, v); }
 
 void UserDataManager::setNewProfile() {
     rec_.fill(0);
@@ -76,20 +67,15 @@ void UserDataManager::setNewProfile() {
 void UserDataManager::init() {
     setNewProfile();
     const std::string path = getSavePath();
-    std::vector<uint8_t> bytes;
-    if (!eng::FileUtils::getInstance()->readWholeFile(path, bytes)) {
+    // A torn or foreign file: keep what it holds, let the missing fields take their
+    // new-profile values rather than zeros that no lookup accepts.
+    const SaveFile file = readSaveFile(path, kRecordSize, "the fields it lacks take new-profile values");
+    if (!file.found) {
         eng::logInfo("no profile at " + path + ": starting a new one");
         saveUserData();
     } else {
-        bool rewrite = false;
-        if (bytes.size() != kRecordSize) {
-            // A torn or foreign file: keep what it holds, let the missing fields take
-            // their new-profile values rather than zeros that no lookup accepts.
-            eng::logWarn(path + " holds " + std::to_string(bytes.size()) + " bytes instead of " +
-                         std::to_string(kRecordSize) + "; the fields it lacks take new-profile values");
-            rewrite = true;
-        }
-        std::memcpy(rec_.data(), bytes.data(), std::min(bytes.size(), kRecordSize));
+        bool rewrite = file.wrongSize;
+        std::memcpy(rec_.data(), file.bytes.data(), std::min(file.bytes.size(), kRecordSize));
         if (repair() > 0) rewrite = true;
         if (rewrite) saveUserData();
     }

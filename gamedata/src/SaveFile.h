@@ -1,0 +1,34 @@
+#pragma once
+// The fixed-size save files the profile, technologies and achievements keep: little-endian
+// 32-bit ints, read back from files of any size and written atomically (internal to sk_gamedata).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace gamedata_detail {
+
+/// A save file as read: `found` false when there is none (or it cannot be read); `wrongSize`
+/// when it does not hold the expected number of bytes.
+struct SaveFile {
+    bool found = false;
+    bool wrongSize = false;
+    std::vector<uint8_t> bytes;
+};
+
+/// Reads the save file at `path`, expected to hold `size` bytes. A file of another size is
+/// kept as it stands, so the caller takes what it holds, and logged as a warning ending in
+/// "; " + `consequence`.
+SaveFile readSaveFile(const std::string& path, size_t size, const std::string& consequence);
+
+/// The little-endian int at `p`, and the store of one there.
+int loadInt(const uint8_t* p);
+void storeInt(uint8_t* p, int v);
+
+/// The whole ints among the first `size` bytes of `bytes` (fewer when the file is short).
+std::vector<int> loadInts(const std::vector<uint8_t>& bytes, size_t size);
+/// Stores `values` one after the other from `out`.
+void storeInts(uint8_t* out, std::span<const int> values);
+
+} // namespace gamedata_detail
