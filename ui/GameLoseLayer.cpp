@@ -2,7 +2,6 @@
 
 #include "app/GameInfo.h"
 #include "gamedata/AchieveDataManager.h"
-#include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 
 using namespace eng;
@@ -16,16 +15,6 @@ bool GameLoseLayer::init() {
     ach->addAchieveNum(2, g_GameInfo.killNum);
     ach->saveAchieveData();
     return true;
-}
-
-void GameLoseLayer::showReward() {
-    m_money = addFigure(std::to_string(g_GameInfo.moneyNum), Vec2(590, 732));
-    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(590, 672));
-    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 840));
-    UserDataManager* user = UserDataManager::getInstance();
-    user->addDiamond(g_GameInfo.diamondNum);
-    user->addMoney(g_GameInfo.moneyNum);
-    user->saveUserData();
 }
 
 void GameLoseLayer::onClick(const Vec2& location) {

@@ -2,6 +2,7 @@
 
 #include "app/ChooseLevelScene.h"
 #include "app/FightScene.h"
+#include "app/GameInfo.h"
 #include "app/GameSound.h"
 #include "app/GameUIHelp.h"
 #include "engine/Director.h"
@@ -9,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
+#include "gamedata/UserDataManager.h"
 
 using namespace eng;
 
@@ -60,6 +62,16 @@ LabelBMFont* GameResultLayer::addFigure(const std::string& text, const Vec2& pos
     l->setPosition(pos);
     addChild(l, 1);
     return l;
+}
+
+void GameResultLayer::showReward() {
+    m_money = addFigure(std::to_string(g_GameInfo.moneyNum), Vec2(590, 732));
+    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(590, 672));
+    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 840));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->addDiamond(g_GameInfo.diamondNum);
+    user->addMoney(g_GameInfo.moneyNum);
+    user->saveUserData();
 }
 
 bool GameResultLayer::hitBone(const std::string& bone, const Size& box, const Vec2& location) const {

@@ -28,6 +28,13 @@ public:
     /// Whether `location` falls in the w x h box centred on the bone's world position.
     bool hitBone(const std::string& bone, const eng::Size& box, const eng::Vec2& location) const;
 
+    /// The story screens' figures: the battle's coins, diamonds and score, then the coins and
+    /// diamonds paid into the profile.
+    void showReward();
+    eng::LabelBMFont* getMoneyLabel() const { return m_money; }
+    eng::LabelBMFont* getDiamondLabel() const { return m_diamond; }
+    eng::LabelBMFont* getScoreLabel() const { return m_score; }
+
 protected:
     /// Mask, banner (skin, entry animation once, then "loop"), touch listener, the result
     /// sound. `readyTimeScale` slows the banner's loop once the figures show.
@@ -51,4 +58,7 @@ private:
     bool m_ready = false;
     bool m_paid = false;
     bool m_leaving = false;
+    eng::LabelBMFont* m_money = nullptr;
+    eng::LabelBMFont* m_diamond = nullptr;
+    eng::LabelBMFont* m_score = nullptr;
 };

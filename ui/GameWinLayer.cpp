@@ -56,16 +56,6 @@ bool GameWinLayer::init() {
     return true;
 }
 
-void GameWinLayer::showReward() {
-    m_money = addFigure(std::to_string(g_GameInfo.moneyNum), Vec2(590, 732));
-    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(590, 672));
-    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 840));
-    UserDataManager* user = UserDataManager::getInstance();
-    user->addDiamond(g_GameInfo.diamondNum);
-    user->addMoney(g_GameInfo.moneyNum);
-    user->saveUserData();
-}
-
 void GameWinLayer::onClick(const Vec2& location) {
     if (hitBone("anniu", Size(kBackW, kBackH), location)) backToMenu();
 }

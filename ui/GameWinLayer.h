@@ -5,8 +5,6 @@
 // diamonds once the banner's entry is over, and leads back to the menu.
 #include "ui/GameResultLayer.h"
 
-namespace eng { class LabelBMFont; }
-
 class GameWinLayer : public GameResultLayer {
 public:
     static constexpr float kBackW = 350.f, kBackH = 110.f;
@@ -17,11 +15,7 @@ public:
     static int rateLevel(int score, int maxScore, float rate2, float rate3);
     static const char* ratingSkin(int rating);
 
-    void showReward();
     int getRating() const { return m_rating; }
-    eng::LabelBMFont* getMoneyLabel() const { return m_money; }
-    eng::LabelBMFont* getDiamondLabel() const { return m_diamond; }
-    eng::LabelBMFont* getScoreLabel() const { return m_score; }
 
 protected:
     void onEntryOver() override { showReward(); }
@@ -29,7 +23,4 @@ protected:
 
 private:
     int m_rating = 1;
-    eng::LabelBMFont* m_money = nullptr;
-    eng::LabelBMFont* m_diamond = nullptr;
-    eng::LabelBMFont* m_score = nullptr;
 };
