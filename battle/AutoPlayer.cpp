@@ -7,10 +7,8 @@
 #include "player/Bullet.h"
 #include "player/RoleCar.h"
 
-#ifdef SK_HAVE_RELIFE
 #include "engine/ui/Button.h"
 #include "ui/RelifeLayer.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +93,6 @@ void AutoPlayer::step() {
 }
 
 void AutoPlayer::answerReviveOffer(FightLayer* battle) {
-#ifdef SK_HAVE_RELIFE
     // The offer only opens when the player can pay: take it, as a player keen to go on would,
     // by tapping its button like a finger. Wait a moment first so the offer is seen.
     for (Node* n : battle->getChildren()) {
@@ -110,9 +107,6 @@ void AutoPlayer::answerReviveOffer(FightLayer* battle) {
         ++m_revives;
         return;
     }
-#else
-    (void)battle;
-#endif
 }
 
 void AutoPlayer::release() {

@@ -21,18 +21,10 @@
 #include <algorithm>
 #include <string>
 
-#ifdef SK_HAVE_ENEMY
 #include "hostiles/Enemy.h"
-#endif
-#ifdef SK_HAVE_ITEM
 #include "player/Item.h"
-#endif
-#ifdef SK_HAVE_OBSTACLE
 #include "hostiles/Obstacle.h"
-#endif
-#ifdef SK_HAVE_DECORATE
 #include "hostiles/Decorate.h"
-#endif
 #ifdef SK_HAVE_FRISBEE
 #include "hostiles/Frisbee.h"
 #endif
@@ -42,29 +34,16 @@
 #ifdef SK_HAVE_BOSS
 #include "hostiles/Boss.h"
 #endif
-#ifdef SK_HAVE_LOGIC
 #include "battle/FightLogicLayer.h"
-#endif
-#ifdef SK_HAVE_SPAWNER
 #include "battle/CreateEnemyCtr.h"
-#endif
-#ifdef SK_HAVE_RELIFE
 #include "ui/RelifeLayer.h"
-#endif
 #ifdef SK_HAVE_GUIDE
 #include "ui/GuideLayer.h"
 #endif
-#ifdef SK_HAVE_WINGMAN
 #include "player/Wingman.h"
-#endif
-#ifdef SK_HAVE_WIN
 #include "ui/GameWinLayer.h"
-#endif
-#if defined(SK_HAVE_LOSE) && defined(SK_HAVE_CHALLENGE_RESULT)
 #include "ui/ChallengeResultLayer.h"
 #include "ui/GameLoseLayer.h"
-#define SK_HAVE_RESULT_LAYERS 1
-#endif
 
 using namespace eng;
 
@@ -81,22 +60,14 @@ const std::string kCheckGameWinKey = "checkGameWin";
 } // namespace
 
 void FightLayer::releaseHostileObjects() {
-#ifdef SK_HAVE_ENEMY
     releaseAll(m_enemyPool);
     releaseAll(m_enemies);
-#endif
-#ifdef SK_HAVE_ITEM
     releaseAll(m_itemPool);
     releaseAll(m_items);
-#endif
-#ifdef SK_HAVE_OBSTACLE
     releaseAll(m_obstaclePool);
     releaseAll(m_obstacles);
-#endif
-#ifdef SK_HAVE_DECORATE
     releaseAll(m_decoratePool);
     releaseAll(m_decorates);
-#endif
 #ifdef SK_HAVE_FRISBEE
     releaseAll(m_frisbees);
 #endif
@@ -105,23 +76,15 @@ void FightLayer::releaseHostileObjects() {
 }
 
 void FightLayer::createLogicAndSpawner() {
-#ifdef SK_HAVE_LOGIC
     m_logic = new FightLogicLayer();
     m_logic->setFightLayer(this);
-#endif
-#ifdef SK_HAVE_SPAWNER
     m_spawner = new CreateEnemyCtr();
     m_spawner->setFightLayer(this);
-#endif
 }
 
 void FightLayer::destroyLogicAndSpawner() {
-#ifdef SK_HAVE_LOGIC
     delete m_logic;
-#endif
-#ifdef SK_HAVE_SPAWNER
     delete m_spawner;
-#endif
     m_logic = nullptr;
     m_spawner = nullptr;
 }
@@ -131,49 +94,31 @@ void FightLayer::destroyLogicAndSpawner() {
 // because no hostile, pickup or enemy bullet source exists either.
 
 void FightLayer::checkRoleBulletHitEnemy() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkRoleBulletHitEnemy(m_roleBullets, m_enemies);
-#endif
 }
 void FightLayer::checkChainsawHitEnemy() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkChainsawHitEnemy(m_role, m_enemies);
-#endif
 }
 void FightLayer::checkRoleHitEnemy() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkRoleHitEnemy(m_role, m_enemies, m_enemyBullets);
-#endif
 }
 void FightLayer::checkRoleHitItem() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkRoleHitItem(m_role, m_items);
-#endif
 }
 void FightLayer::checkEnemyBulletHitRole() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkEnemyBulletHitRole(m_role, m_enemyBullets);
-#endif
 }
 void FightLayer::checkRoleHitObstacle() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkRoleHitObstacle(m_role, m_obstacles);
-#endif
 }
 void FightLayer::checkBossBeHit() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkBossBeHit(m_boss, m_roleBullets);
-#endif
 }
 void FightLayer::checkLittleBossBeHit() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkLittleBossBeHit(m_littleBoss, m_roleBullets);
-#endif
 }
 void FightLayer::checkDetectedItem() {
-#if defined(SK_HAVE_LOGIC)
     m_logic->checkDetectedItem(m_role, m_items);
-#endif
 }
 
 bool FightLayer::isLittleBossDead() const {
@@ -185,7 +130,6 @@ bool FightLayer::isLittleBossDead() const {
 }
 
 // ---- enemies ----
-#ifdef SK_HAVE_ENEMY
 Enemy* FightLayer::getEnemy() {
     if (m_enemyPool.empty()) {
         Enemy* e = Enemy::create();
@@ -210,31 +154,19 @@ void FightLayer::removeEnemy(Enemy* enemy) {
 }
 
 void FightLayer::tankerBoom(const Vec2& point) {
-#ifdef SK_HAVE_LOGIC
     m_logic->tankerBoom(point, m_enemies);
-#else
-    (void)point;
-#endif
 }
-#endif
 
 void FightLayer::tankBulletBoom() {
-#ifdef SK_HAVE_LOGIC
     m_logic->tankBulletBoom(m_enemies, m_obstacles);
     return;
-#endif
-#ifdef SK_HAVE_ENEMY
     for (size_t i = m_enemies.size(); i-- > 0;)
         if (i < m_enemies.size() && m_enemies[i]->hitEnable()) m_enemies[i]->beHit(99999);
-#endif
-#ifdef SK_HAVE_OBSTACLE
     for (size_t i = m_obstacles.size(); i-- > 0;)
         if (i < m_obstacles.size()) m_obstacles[i]->obstacleBoom(Vec2(0, -1));
-#endif
 }
 
 // ---- obstacles, decorations, discs, bosses ----
-#ifdef SK_HAVE_OBSTACLE
 Obstacle* FightLayer::getObstacle() {
     if (m_obstaclePool.empty()) {
         Obstacle* o = Obstacle::create();
@@ -255,9 +187,7 @@ void FightLayer::removeObstacle(Obstacle* o) {
     o->unused();
     o->removeFromParent(false);
 }
-#endif
 
-#ifdef SK_HAVE_DECORATE
 Decorate* FightLayer::getDecorate() {
     if (m_decoratePool.empty()) {
         Decorate* d = Decorate::create();
@@ -281,7 +211,6 @@ void FightLayer::removeDecorate(Decorate* d) {
     m_decoratePool.push_back(d);
     d->removeFromParent(false);
 }
-#endif
 
 #ifdef SK_HAVE_FRISBEE
 void FightLayer::addFrisbee(Frisbee* disc) {
@@ -344,49 +273,28 @@ void FightLayer::resumeGame() {
 
 void FightLayer::stopMoveObject() {
     for (Bullet* b : m_roleBullets) b->stopMove();
-#ifdef SK_HAVE_ENEMY
     for (Enemy* e : m_enemies) e->stopMove();
-#endif
-#ifdef SK_HAVE_ITEM
     for (Item* i : m_items) i->stopMove();
-#endif
-#ifdef SK_HAVE_OBSTACLE
     for (Obstacle* o : m_obstacles) o->stopMove();
-#endif
-#ifdef SK_HAVE_DECORATE
     for (Decorate* d : m_decorates) d->stopMove();
-#endif
 }
 
 void FightLayer::startMoveObject() {
     for (Bullet* b : m_roleBullets) b->startMove();
-#ifdef SK_HAVE_ENEMY
     for (Enemy* e : m_enemies) e->startMove();
-#endif
-#ifdef SK_HAVE_ITEM
     for (Item* i : m_items) i->startMove();
-#endif
-#ifdef SK_HAVE_OBSTACLE
     for (Obstacle* o : m_obstacles) o->startMove();
-#endif
-#ifdef SK_HAVE_DECORATE
     for (Decorate* d : m_decorates) d->startMove();
-#endif
 }
 
 void FightLayer::clearRoadAfterRelife() {
-#ifdef SK_HAVE_ENEMY
     for (size_t i = m_enemies.size(); i-- > 0;)
         if (i < m_enemies.size()) m_enemies[i]->beHit(9999999);
-#endif
-#ifdef SK_HAVE_OBSTACLE
     for (size_t i = m_obstacles.size(); i-- > 0;)
         if (i < m_obstacles.size()) removeObstacle(m_obstacles[i]);
-#endif
 }
 
 // ---- pickups ----
-#ifdef SK_HAVE_ITEM
 Item* FightLayer::getItem() {
     if (m_itemPool.empty()) {
         Item* it = Item::create();
@@ -436,31 +344,12 @@ void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount
     for (int i = 0; i < itemCount; ++i) enemyDrop(itemId, point, true);
     enemyDrop(3012, point, true);
 }
-#else
-// No pickup class in this build: a drop cannot be placed. Say so once instead of failing silently.
-void FightLayer::enemyDrop(int id, const Vec2&, bool) {
-    logOnce("battle.noItem", "pickups are not part of this build; drop of item " + std::to_string(id) + " skipped");
-}
-void FightLayer::dropMoney(int id, int count, const Vec2& point, bool attracted) {
-    if (count >= 1) enemyDrop(id, point, attracted);
-}
-void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const Vec2& point) {
-    dropMoney(moneyId, moneyCount, point, true);
-    if (itemCount > 0) enemyDrop(itemId, point, true);
-    enemyDrop(3012, point, true);
-}
-#endif
 
 void FightLayer::checkWingmanLaserHit(Wingman* wingman) {
-#if defined(SK_HAVE_LOGIC) && defined(SK_HAVE_WINGMAN)
     m_logic->checkWingmanLaserHit(wingman);
-#else
-    (void)wingman;
-#endif
 }
 
 // ---- pickups: what touching one does ----
-#ifdef SK_HAVE_ITEM
 void FightLayer::roleHitItem(Item* item) {
     static const std::string kMoney = "sound/get_money.mp3";
     static const std::string kDiamond = "sound/get_diamond.mp3";
@@ -505,7 +394,6 @@ void FightLayer::roleHitItem(Item* item) {
     }
     GameSound::getInstance()->playEffect(*sound);
 }
-#endif
 
 // ---- boss tutorial ----
 
@@ -555,12 +443,10 @@ void FightLayer::bossGuideOver() {
 // ---- level script ----
 
 void FightLayer::createObject(float) {
-#ifdef SK_HAVE_SPAWNER
     if (!m_spawner->isCreateOver()) {
         m_spawner->creatEnemy();
         return;
     }
-#endif
     // The script is over (a battle without a level script is over at once).
     if (g_GameInfo.gameMode == 1) {
         stopCreateEnemy();
@@ -568,17 +454,11 @@ void FightLayer::createObject(float) {
         return;
     }
     if (m_littleBoss || m_boss) return;
-#ifdef SK_HAVE_SPAWNER
     m_spawner->changeEndlessData();
-#endif
 }
 
 int FightLayer::getFightPer() const {
-#ifdef SK_HAVE_SPAWNER
     int per = int(m_spawner->getTotalDis());
-#else
-    int per = 100;
-#endif
     if (per >= 96 && (m_littleBoss || m_boss)) per = 95;
     return per;
 }
@@ -586,28 +466,20 @@ int FightLayer::getFightPer() const {
 // ---- result screens ----
 
 bool FightLayer::openRelifeLayer() {
-#ifdef SK_HAVE_RELIFE
     pauseGame();
     Director::getInstance()->setTimeScale(kRunTimeScale);
     addChild(RelifeLayer::create(), 20000);
     return true;
-#else
-    return false;
-#endif
 }
 
 void FightLayer::gameOver() {
     m_battleOver = true;
-#ifdef SK_HAVE_RESULT_LAYERS
     Node* layer = g_GameInfo.gameMode == 2 ? static_cast<Node*>(ChallengeResultLayer::create())
                                            : static_cast<Node*>(GameLoseLayer::create());
     NotificationCenter::getInstance()->postNotification(note::popLayer, layer);
-#endif
 }
 
 void FightLayer::showWinLayer() {
     m_battleOver = true;
-#ifdef SK_HAVE_WIN
     if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(GameWinLayer::create(), 20000);
-#endif
 }

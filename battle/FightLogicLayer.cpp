@@ -9,18 +9,14 @@
 // Pickups, bosses and wingmen come from other folders; each check is compiled once its
 // class is part of the game (SK_HAVE_<NAME>, set by battle/CMakeLists.txt). Without it no
 // object of the kind can be alive, and its list stays empty.
-#ifdef SK_HAVE_ITEM
 #include "player/Item.h"
-#endif
 #ifdef SK_HAVE_BOSS
 #include "hostiles/Boss.h"
 #endif
 #ifdef SK_HAVE_LITTLE_BOSS
 #include "hostiles/LittleBoss.h"
 #endif
-#ifdef SK_HAVE_WINGMAN
 #include "player/Wingman.h"
-#endif
 
 using namespace eng;
 
@@ -84,7 +80,6 @@ void FightLogicLayer::checkRoleHitEnemy(RoleCar* car, std::vector<Enemy*>& enemi
 }
 
 void FightLogicLayer::checkRoleHitItem(RoleCar* car, std::vector<Item*>& items) {
-#ifdef SK_HAVE_ITEM
     if (!car || !m_fightLayer) return;
     const Rect cr = car->getRoleCarRect();
     walkBackwards(items, [&](Item* item) {
@@ -93,10 +88,6 @@ void FightLogicLayer::checkRoleHitItem(RoleCar* car, std::vector<Item*>& items) 
         m_fightLayer->removeItem(item);
         return true;
     });
-#else
-    (void)car;
-    (void)items;
-#endif
 }
 
 void FightLogicLayer::checkEnemyBulletHitRole(RoleCar* car, std::vector<Bullet*>& enemyBullets) {
@@ -167,17 +158,12 @@ void FightLogicLayer::checkLittleBossBeHit(LittleBoss* littleBoss, std::vector<B
 }
 
 void FightLogicLayer::checkDetectedItem(RoleCar* car, std::vector<Item*>& items) {
-#ifdef SK_HAVE_ITEM
     if (!car) return;
     const Rect dr = car->getRoleDetectedRect();
     walkBackwards(items, [&](Item* item) {
         if (!item->beDetected() && item->getItemRect().intersectsRect(dr)) item->setTarget(car);
         return true;
     });
-#else
-    (void)car;
-    (void)items;
-#endif
 }
 
 void FightLogicLayer::tankerBoom(const Vec2& p, std::vector<Enemy*>& enemies) {
@@ -265,13 +251,9 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
 }
 
 void FightLogicLayer::checkWingmanLaserHit(Wingman* wingman) {
-#ifdef SK_HAVE_WINGMAN
     if (!wingman || !m_fightLayer) return;
     const Vec2 p = m_fightLayer->convertToNodeSpace(wingman->getPosition());
     const Vec2 end = laserHit(beamRect(p), wingman->getWingmanAtk(), m_fightLayer->getEnemies(),
                               m_fightLayer->getLittleBoss(), m_fightLayer->getBoss());
     wingman->setLaserLength(m_fightLayer->convertToWorldSpace(end));
-#else
-    (void)wingman;
-#endif
 }

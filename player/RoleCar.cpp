@@ -17,9 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#ifdef SK_HAVE_WINGMAN
 #include "player/Wingman.h"
-#endif
 
 using namespace eng;
 
@@ -52,10 +50,8 @@ RoleCar* RoleCar::create(int carId) {
 }
 
 RoleCar::~RoleCar() {
-#ifdef SK_HAVE_WINGMAN
     if (m_leftWingman) m_leftWingman->release();
     if (m_rightWingman) m_rightWingman->release();
-#endif
 }
 
 bool RoleCar::init(int carId) {
@@ -293,10 +289,8 @@ void RoleCar::hideRoleEffect() {
     m_body->setVisible(false);
     m_frontHolder->setVisible(false);
     m_backHolder->setVisible(false);
-#ifdef SK_HAVE_WINGMAN
     if (m_leftWingman) m_leftWingman->disActiveWingman();
     if (m_rightWingman) m_rightWingman->disActiveWingman();
-#endif
     if (m_burning) {
         m_burning->removeFromParent();
         m_burning = nullptr;
@@ -346,12 +340,8 @@ Rect RoleCar::getRoleCarNodeRect(const Vec2& c) const {
 }
 
 Rect RoleCar::getChainsawRect(int side) const {
-#ifdef SK_HAVE_WINGMAN
     Wingman* w = side == 1 ? m_leftWingman : m_rightWingman;
     if (w) return w->getWingmanRect();
-#else
-    (void)side;
-#endif
     return Rect();
 }
 
@@ -416,7 +406,6 @@ void RoleCar::playMissileHitEffect(const Vec2& worldPos) {
 // ---- wingmen ----
 
 void RoleCar::createWingman() {
-#ifdef SK_HAVE_WINGMAN
     FightLayer* fl = battle();
     if (!fl || m_leftWingman) return;
     const Vec2 p = getPosition();
@@ -432,47 +421,35 @@ void RoleCar::createWingman() {
     m_rightWingman->setVisible(false);
     fl->addChild(m_leftWingman, 9500);
     fl->addChild(m_rightWingman, 9500);
-#endif
 }
 
 void RoleCar::setWingmanPos() {
-#ifdef SK_HAVE_WINGMAN
     const float x = getPositionX();
     if (m_leftWingman && m_leftWingman->isFollowRole()) m_leftWingman->setPositionX(x - 125);
     if (m_rightWingman && m_rightWingman->isFollowRole()) m_rightWingman->setPositionX(x + 125);
-#endif
 }
 
 int RoleCar::getLeftWingmanId() const {
-#ifdef SK_HAVE_WINGMAN
     if (m_leftWingman && m_leftWingman->isVisible()) return m_leftWingman->getWingmanId();
-#endif
     return -1;
 }
 
 int RoleCar::getRightWingmanId() const {
-#ifdef SK_HAVE_WINGMAN
     if (m_rightWingman && m_rightWingman->isVisible()) return m_rightWingman->getWingmanId();
-#endif
     return -1;
 }
 
 void RoleCar::pauseWingman() {
-#ifdef SK_HAVE_WINGMAN
     for (Wingman* w : {m_leftWingman, m_rightWingman})
         if (w && w->isWingmanActive()) w->pause();
-#endif
 }
 
 void RoleCar::resumeWingman() {
-#ifdef SK_HAVE_WINGMAN
     for (Wingman* w : {m_leftWingman, m_rightWingman})
         if (w && w->isWingmanActive()) w->resume();
-#endif
 }
 
 void RoleCar::getWingman() {
-#ifdef SK_HAVE_WINGMAN
     if (!m_leftWingman || !m_rightWingman) return;
     if (!m_leftWingman->isWingmanActive() && !m_rightWingman->isWingmanActive()) playWingmanEffect();
     const int roll = Random::randomInt(0, 299);
@@ -489,7 +466,6 @@ void RoleCar::getWingman() {
     if (!chosen) return;
     chosen->initWingman(kind);
     chosen->setPosition(x, getPositionY());
-#endif
 }
 
 void RoleCar::playWingmanEffect() {
@@ -509,18 +485,14 @@ void RoleCar::playWingmanEffect() {
 }
 
 void RoleCar::wingmanOver() {
-#ifdef SK_HAVE_WINGMAN
     if ((m_leftWingman && m_leftWingman->isWingmanActive()) || (m_rightWingman && m_rightWingman->isWingmanActive()))
         return;
-#endif
     m_body->removeChildByTag(kWingmanArriveTag);
 }
 
 void RoleCar::hideWingman() {
-#ifdef SK_HAVE_WINGMAN
     if (m_leftWingman) m_leftWingman->disActiveWingman();
     if (m_rightWingman) m_rightWingman->disActiveWingman();
-#endif
 }
 
 // ---- repairs and tank animation ----
