@@ -6,10 +6,9 @@
 #include "player/Bullet.h"
 #include "player/RoleCar.h"
 
-// Pickups, bosses and wingmen come from other folders; each check is compiled once its
-// class is part of the game (SK_HAVE_<NAME>, set by battle/CMakeLists.txt). Without it no
-// object of the kind can be alive, and its list stays empty.
 #include "player/Item.h"
+// Bosses and little bosses are not part of the game yet: their checks are compiled once their
+// class is (SK_HAVE_<NAME>, set by battle/CMakeLists.txt); until then none can be alive.
 #ifdef SK_HAVE_BOSS
 #include "hostiles/Boss.h"
 #endif
