@@ -22,7 +22,7 @@ void GameUIHelp::addMask(Node* layer) {
     layer->addChild(createTouchBlocker(200), -1);
 }
 
-Action* GameUIHelp::getAnimation(const std::string& format, int count) {
+ActionInterval* GameUIHelp::getAnimation(const std::string& format, int count) {
     Animation* anim = Animation::createWithFrameFormat(format, count, 1.0f / 24.0f);
     return Animate::create(anim);
 }

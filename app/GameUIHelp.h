@@ -4,7 +4,7 @@
 
 namespace eng {
 class Node;
-class Action;
+class ActionInterval;
 } // namespace eng
 
 class GameUIHelp {
@@ -12,7 +12,7 @@ public:
     /// A black mask (alpha 200) under a pop-up's content that swallows every touch.
     static void addMask(eng::Node* layer);
     /// Plays the frames format%d for 0..count-1 once, 1/24 s a frame.
-    static eng::Action* getAnimation(const std::string& format, int count);
+    static eng::ActionInterval* getAnimation(const std::string& format, int count);
     /// A full-screen layer that takes every touch and does nothing with it.
     static eng::Node* createTouchBlocker(int alpha);
 };

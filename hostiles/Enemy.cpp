@@ -1,5 +1,6 @@
 #include "hostiles/Enemy.h"
 
+#include "app/GameUIHelp.h"
 #include "app/GameInfo.h"
 #include "app/GameSound.h"
 #include "battle/FightLayer.h"
@@ -484,7 +485,7 @@ void Enemy::playDieAnimation() {
     if (isSkinChildSkin(m_skinId)) {
         if (Node* child = getChildByTag(kSkinChildTag)) child->setVisible(false);
     }
-    Animation* boom = Animation::createWithFrameFormat("effect/car_boom_%d.png", kBoomFrames, 1.0f / 24.0f);
+    ActionInterval* boom = GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames);
 
     FightLayer* fight = FightLayer::getInstance();
     fight->showEnemyScore(m_score, getPosition());
@@ -492,7 +493,7 @@ void Enemy::playDieAnimation() {
     else fight->enemyDrop(m_dropId, getPosition(), false);
 
     m_carSprite->setScale(m_boomScale);
-    m_carSprite->runAction(Sequence::create({Animate::create(boom), CallFunc::create([this] { leaveBattle(); })}));
+    m_carSprite->runAction(Sequence::create({boom, CallFunc::create([this] { leaveBattle(); })}));
 }
 
 void Enemy::leaveBattle() {

@@ -1,5 +1,6 @@
 #include "hostiles/Obstacle.h"
 
+#include "app/GameUIHelp.h"
 #include "app/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
@@ -112,8 +113,7 @@ void Obstacle::obstacleBoom(const Vec2& p) {
     if (p.y < 0) boom->setPosition(0, m_size.height / 2 + static_cast<float>(m_rectOffsetY));
     else boom->setPosition(0, convertToNodeSpace(p).y);
     addChild(boom);
-    Animation* anim = Animation::createWithFrameFormat("effect/car_boom_%d.png", kBoomFrames, 1.0f / 24.0f);
-    boom->runAction(Sequence::create({Animate::create(anim), CallFunc::create([this, boom] {
+    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames), CallFunc::create([this, boom] {
         boom->removeFromParent();
         FightLayer::getInstance()->removeObstacle(this);
     })}));

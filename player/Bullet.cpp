@@ -1,5 +1,6 @@
 #include "player/Bullet.h"
 
+#include "app/GameUIHelp.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -31,9 +32,6 @@ const std::string kBoomParticlesKey = "boomParticles";
 
 bool inSlowMotion() { return Director::getInstance()->getTimeScale() != 1.0f; }
 
-FiniteTimeAction* frames(const char* format, int count) {
-    return Animate::create(Animation::createWithFrameFormat(format, count, 1.0f / 24.0f));
-}
 
 } // namespace
 
@@ -170,9 +168,9 @@ void Bullet::playBoomEffect() {
     if (m_missile) {
         removeChildByTag(kFlameTag);
         m_sprite->setScale(0.5f);
-        anim = frames("effect/car_boom_%d.png", 13);
+        anim = GameUIHelp::getAnimation("effect/car_boom_%d.png", 13);
     } else {
-        anim = frames("effect/bullet_boom_%d.png", 4);
+        anim = GameUIHelp::getAnimation("effect/bullet_boom_%d.png", 4);
     }
     m_sprite->runAction(Sequence::create({anim, CallFunc::create([this] { removeSelf(); })}));
 }
@@ -182,7 +180,7 @@ void Bullet::tankBulletBoom() {
     stopOwnSteps();
     m_sprite->stopAllActions();
     m_sprite->setScale(1.8f);
-    m_sprite->runAction(Sequence::create({frames("effect/car_boom_%d.png", 13),
+    m_sprite->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 13),
                                           CallFunc::create([this] { removeSelf(); })}));
 }
 

@@ -1,5 +1,6 @@
 #include "player/RoleCar.h"
 
+#include "app/GameUIHelp.h"
 #include "app/GameSound.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
@@ -32,9 +33,6 @@ constexpr int kMissileTec = 2006;
 constexpr int kGunTec = 2002;
 constexpr int kRepairTec = 2003;
 
-FiniteTimeAction* frames(const char* format, int count) {
-    return Animate::create(Animation::createWithFrameFormat(format, count, 1.0f / 24.0f));
-}
 
 FightLayer* battle() { return FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr; }
 } // namespace
@@ -280,7 +278,7 @@ void RoleCar::playDieEffect() {
     Sprite* boom = Sprite::createWithSpriteFrameName("effect/car_boom_0.png");
     boom->setScale(1.3f);
     addChild(boom, 10);
-    boom->runAction(Sequence::create({frames("effect/car_boom_%d.png", 8), CallFunc::create([] {
+    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 8), CallFunc::create([] {
         if (FightLayer* fl = battle()) fl->showRelifeLayer();
     }), RemoveSelf::create()}));
 }
@@ -359,8 +357,7 @@ void RoleCar::carBurning() {
     m_burning = Sprite::createWithSpriteFrameName("effect/car_fire_0.png");
     m_burning->setPosition(0, -30);
     addChild(m_burning, 5);
-    m_burning->runAction(RepeatForever::create(
-        Animate::create(Animation::createWithFrameFormat("effect/car_fire_%d.png", 8, 1.0f / 24.0f))));
+    m_burning->runAction(RepeatForever::create(GameUIHelp::getAnimation("effect/car_fire_%d.png", 8)));
 }
 
 void RoleCar::stopBurning() {
@@ -392,7 +389,7 @@ void RoleCar::playBulletHitEffect(const Vec2& worldPos, int bulletId) {
     Sprite* spark = Sprite::createWithSpriteFrameName(first);
     spark->setPosition(clampHitPoint(worldPos));
     addChild(spark, 6);
-    spark->runAction(Sequence::create({frames(format, count), RemoveSelf::create()}));
+    spark->runAction(Sequence::create({GameUIHelp::getAnimation(format, count), RemoveSelf::create()}));
 }
 
 void RoleCar::playMissileHitEffect(const Vec2& worldPos) {
@@ -400,7 +397,7 @@ void RoleCar::playMissileHitEffect(const Vec2& worldPos) {
     boom->setScale(0.5f);
     boom->setPosition(clampHitPoint(worldPos));
     addChild(boom, 6);
-    boom->runAction(Sequence::create({frames("effect/car_boom_%d.png", 13), RemoveSelf::create()}));
+    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 13), RemoveSelf::create()}));
 }
 
 // ---- wingmen ----

@@ -49,7 +49,7 @@ FightLayer* battle() { return FightLayer::hasInstance() ? FightLayer::getInstanc
 bool inSlowMotion() { return Director::getInstance()->getTimeScale() != 1.0f; }
 
 Action* loopFrames(const char* format, int count) {
-    return RepeatForever::create(static_cast<ActionInterval*>(GameUIHelp::getAnimation(format, count)));
+    return RepeatForever::create(GameUIHelp::getAnimation(format, count));
 }
 
 } // namespace
