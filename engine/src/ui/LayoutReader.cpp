@@ -163,6 +163,23 @@ void readTouch(const json& obj, NodeDesc& d, const std::string& where) {
 
 void readNode(const json& obj, NodeDesc& d, const std::string& where, Context& ctx);
 
+// Parses a layout file's text into `doc` and checks its header; returns the root node object.
+// Nested files and the top file share it, so both are refused for the same reasons.
+const json& parseLayoutDocument(const std::string& text, json& doc) {
+    if (!nestingWithin(text, kMaxJsonNesting)) fail("", "JSON nested too deeply");
+    doc = json::parse(text);
+    if (!doc.is_object()) fail("", "the file is not a JSON object");
+    const json* format = get(doc, "format");
+    const json* version = get(doc, "version");
+    if (!format || !format->is_string() || format->get<std::string>() != "skarnwell-layout")
+        fail("", "'format' must be \"skarnwell-layout\"");
+    if (!version || !version->is_number_integer()) fail("", "'version' must be 1");
+    if (version->get<long long>() != 1) fail("", "version " + version->dump() + " is not supported (only 1)");
+    const json* root = get(doc, "root");
+    if (!root || !root->is_object()) fail("", "'root' must be a node object");
+    return *root;
+}
+
 void readNested(NodeDesc& d, const std::string& where, Context& ctx) {
     for (const std::string& f : ctx.files)
         if (f == d.file) fail(where, "layout file " + d.file + " includes itself");
@@ -172,18 +189,8 @@ void readNested(NodeDesc& d, const std::string& where, Context& ctx) {
     ctx.files.push_back(d.file);
     auto nested = std::make_shared<NodeDesc>();
     try {
-        if (!nestingWithin(text, kMaxJsonNesting)) fail("", "nested too deeply");
-        json doc = json::parse(text);
-        if (!doc.is_object()) fail("", "the file is not a JSON object");
-        const json* format = get(doc, "format");
-        const json* version = get(doc, "version");
-        if (!format || !format->is_string() || format->get<std::string>() != "skarnwell-layout")
-            fail("", "'format' must be \"skarnwell-layout\"");
-        if (!version || !version->is_number_integer() || version->get<long long>() != 1)
-            fail("", "'version' must be 1");
-        const json* root = get(doc, "root");
-        if (!root || !root->is_object()) fail("", "'root' must be a node object");
-        readNode(*root, *nested, "root", ctx);
+        json doc;
+        readNode(parseLayoutDocument(text, doc), *nested, "root", ctx);
     } catch (const Failure& f) {
         fail(where, "nested layout " + d.file + ": " + (f.where.empty() ? f.what : f.where + ": " + f.what));
     } catch (const json::exception& e) {
@@ -367,19 +374,10 @@ bool readLayout(const std::string& text, const std::string& fileName, NodeDesc& 
     ctx.files.push_back(fileName);
     try {
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) fail("", "the file is empty");
-        if (!nestingWithin(text, kMaxJsonNesting)) fail("", "JSON nested too deeply");
-        json doc = json::parse(text);
-        if (!doc.is_object()) fail("", "the file is not a JSON object");
-        const json* format = get(doc, "format");
-        const json* version = get(doc, "version");
-        if (!format || !format->is_string() || format->get<std::string>() != "skarnwell-layout")
-            fail("", "'format' must be \"skarnwell-layout\"");
-        if (!version || !version->is_number_integer()) fail("", "'version' must be 1");
-        if (version->get<long long>() != 1) fail("", "version " + version->dump() + " is not supported (only 1)");
-        const json* r = get(doc, "root");
-        if (!r || !r->is_object()) fail("", "'root' must be a node object");
+        json doc;
+        const json& r = parseLayoutDocument(text, doc);
         root = NodeDesc{};
-        readNode(*r, root, "root", ctx);
+        readNode(r, root, "root", ctx);
     } catch (const Failure& f) {
         error = f.where.empty() ? f.what : f.where + ": " + f.what;
         return false;
