@@ -1,6 +1,6 @@
 #include "app/ChooseLevelScene.h"
 
-#include "app/GameUIHelp.h"
+#include "common/GameUIHelp.h"
 #include "app/LoadingLayer.h"
 #include "engine/Log.h"
 #include "engine/Director.h"

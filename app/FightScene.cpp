@@ -1,6 +1,6 @@
 #include "app/FightScene.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "app/LoadingLayer.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"

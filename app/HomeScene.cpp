@@ -1,7 +1,7 @@
 #include "app/HomeScene.h"
 
 #include "app/ChooseLevelScene.h"
-#include "app/GameSound.h"
+#include "common/GameSound.h"
 #include "app/Resources.h"
 #include "engine/Action.h"
 #include "engine/AudioEngine.h"

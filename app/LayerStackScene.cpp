@@ -1,6 +1,6 @@
 #include "app/LayerStackScene.h"
 
-#include "app/Notifications.h"
+#include "common/Notifications.h"
 #include "engine/NotificationCenter.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/LoadingLayer.h"
 
-#include "app/Notifications.h"
+#include "common/Notifications.h"
 #include "app/Resources.h"
 #include "engine/Action.h"
 #include "engine/NotificationCenter.h"

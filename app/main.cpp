@@ -1,7 +1,7 @@
 // skarnwell: the game. Plays in a window; headless for tests, simulations and screenshots.
 #include "app/AppDelegate.h"
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "app/HomeScene.h"
 #include "app/Options.h"
 #include "battle/AutoPlayer.h"

@@ -1,6 +1,6 @@
 #include "battle/AutoPlayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/Event.h"

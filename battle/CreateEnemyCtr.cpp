@@ -1,7 +1,7 @@
 #include "battle/CreateEnemyCtr.h"
 
-#include "app/GameInfo.h"
-#include "app/Notifications.h"
+#include "common/GameInfo.h"
+#include "common/Notifications.h"
 #include "battle/FightLayer.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "battle/FightLayer.h"
 
-#include "app/GameInfo.h"
-#include "app/Notifications.h"
+#include "common/GameInfo.h"
+#include "common/Notifications.h"
 #include "battle/FightMenuLayer.h"
 #include "battle/GameBgLayer.h"
 #include "engine/Action.h"

@@ -4,9 +4,9 @@
 // without a class no object of it can be alive, and the lists it would fill stay empty.
 #include "battle/FightLayer.h"
 
-#include "app/GameInfo.h"
-#include "app/GameSound.h"
-#include "app/Notifications.h"
+#include "common/GameInfo.h"
+#include "common/GameSound.h"
+#include "common/Notifications.h"
 #include "battle/FightMenuLayer.h"
 #include "battle/GameBgLayer.h"
 #include "engine/Director.h"

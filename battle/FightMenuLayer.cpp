@@ -1,6 +1,6 @@
 #include "battle/FightMenuLayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ui/ImageView.h"

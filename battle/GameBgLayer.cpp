@@ -1,7 +1,7 @@
 #include "battle/GameBgLayer.h"
 
-#include "app/GameInfo.h"
-#include "app/Notifications.h"
+#include "common/GameInfo.h"
+#include "common/Notifications.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 

@@ -1,6 +1,6 @@
 #include "hostiles/Decorate.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Sprite.h"
 

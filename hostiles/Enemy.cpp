@@ -1,8 +1,8 @@
 #include "hostiles/Enemy.h"
 
-#include "app/GameUIHelp.h"
-#include "app/GameInfo.h"
-#include "app/GameSound.h"
+#include "common/GameUIHelp.h"
+#include "common/GameInfo.h"
+#include "common/GameSound.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

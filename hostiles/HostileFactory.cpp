@@ -1,6 +1,6 @@
 #include "hostiles/HostileFactory.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Random.h"
 #include "gamedata/EnemyDataManager.h"

@@ -1,7 +1,7 @@
 #include "hostiles/Obstacle.h"
 
-#include "app/GameUIHelp.h"
-#include "app/GameInfo.h"
+#include "common/GameUIHelp.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

@@ -1,6 +1,6 @@
 #include "player/Bullet.h"
 
-#include "app/GameUIHelp.h"
+#include "common/GameUIHelp.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

@@ -1,6 +1,6 @@
 #include "player/BulletShooter.h"
 
-#include "app/GameSound.h"
+#include "common/GameSound.h"
 #include "battle/FightLayer.h"
 #include "gamedata/GameMath.h"
 #include "player/Bullet.h"

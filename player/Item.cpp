@@ -1,6 +1,6 @@
 #include "player/Item.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

@@ -1,7 +1,7 @@
 #include "player/RoleCar.h"
 
-#include "app/GameUIHelp.h"
-#include "app/GameSound.h"
+#include "common/GameUIHelp.h"
+#include "common/GameSound.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/ParticleSystem.h"

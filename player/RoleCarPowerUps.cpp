@@ -3,7 +3,7 @@
 // tick ceil(t); repeated pickups refill a running state instead of stacking its effects.
 #include "player/RoleCar.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/ParticleSystem.h"

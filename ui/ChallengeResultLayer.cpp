@@ -1,6 +1,6 @@
 #include "ui/ChallengeResultLayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "engine/ui/LabelBMFont.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/GameMath.h"

@@ -1,6 +1,6 @@
 #include "ui/GameLoseLayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "gamedata/AchieveDataManager.h"
 #include "player/GameSkeletonCache.h"
 

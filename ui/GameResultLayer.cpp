@@ -2,9 +2,9 @@
 
 #include "app/ChooseLevelScene.h"
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
-#include "app/GameSound.h"
-#include "app/GameUIHelp.h"
+#include "common/GameInfo.h"
+#include "common/GameSound.h"
+#include "common/GameUIHelp.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Log.h"

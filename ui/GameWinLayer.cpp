@@ -1,6 +1,6 @@
 #include "ui/GameWinLayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"

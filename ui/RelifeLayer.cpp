@@ -1,6 +1,6 @@
 #include "ui/RelifeLayer.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Event.h"
 #include "engine/Log.h"

@@ -1,8 +1,8 @@
 #include "ui/ScriptErrorLayer.h"
 
 #include "app/ChooseLevelScene.h"
-#include "app/GameSound.h"
-#include "app/GameUIHelp.h"
+#include "common/GameSound.h"
+#include "common/GameUIHelp.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelTTF.h"

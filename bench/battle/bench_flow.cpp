@@ -9,7 +9,7 @@
 // Run: ./bench_flow --benchmark_min_time=1
 #include "NullRenderDevice.h"
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/AutoPlayer.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"

@@ -1,7 +1,7 @@
 #include "BattleBench.h"
 
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"
 #include "common/AllocCounter.h"

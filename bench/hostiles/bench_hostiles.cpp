@@ -6,7 +6,7 @@
 //   BM_HostileFrame/N         one frame with N enemies and N / 4 obstacles
 //   BM_HostileAllocations/N   heap allocations per frame once the bullet pool has grown
 #include "SdlPlatform.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -4,7 +4,7 @@
 
 #include "app/ChooseLevelScene.h"
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "app/HomeScene.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -6,7 +6,7 @@
 #include "../engine/EngineFixture.h"
 
 #include "app/FightScene.h"
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"
 #include "engine/Event.h"

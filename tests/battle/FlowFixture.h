@@ -5,7 +5,7 @@
 #include "../app/RecordingAudio.h"
 #include "../engine/EngineFixture.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

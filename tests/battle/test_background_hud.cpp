@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
 
-#include "app/Notifications.h"
+#include "common/Notifications.h"
 #include "battle/GameBgLayer.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"

@@ -2,7 +2,7 @@
 // the challenge chain, the tutorial script and damaged scripts.
 #include "FlowFixture.h"
 
-#include "app/Notifications.h"
+#include "common/Notifications.h"
 #include "battle/CreateEnemyCtr.h"
 #include "battle/FightLayer.h"
 #include "engine/NotificationCenter.h"

@@ -4,7 +4,7 @@
 #include "../app/RecordingAudio.h"
 #include "../engine/EngineFixture.h"
 
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "app/GameSound.h"
+#include "common/GameSound.h"
 
 #include "engine/AudioEngine.h"
 #include "gamedata/UserDataManager.h"

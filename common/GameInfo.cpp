@@ -1,4 +1,4 @@
-#include "app/GameInfo.h"
+#include "common/GameInfo.h"
 
 GameInfo g_GameInfo;
 

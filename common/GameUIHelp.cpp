@@ -1,4 +1,4 @@
-#include "app/GameUIHelp.h"
+#include "common/GameUIHelp.h"
 
 #include "engine/Action.h"
 #include "engine/Event.h"
