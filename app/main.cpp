@@ -31,17 +31,24 @@ std::string executableDir() {
 }
 
 /// The asset folder: the switch, beside the binary, the build tree, the installed share folder.
+/// Made absolute here, once: readers hand full paths to one another, and a relative search
+/// path would be prefixed a second time.
 std::string findAssets(const std::string& chosen) {
     std::vector<std::string> candidates;
     if (!chosen.empty()) candidates.push_back(chosen);
     candidates.push_back(executableDir() + "/assets");
     candidates.push_back(SKARNWELL_BUILD_ASSETS);
     candidates.push_back(SKARNWELL_SHARE_ASSETS);
+    auto absolute = [](const std::string& p) {
+        std::error_code ec;
+        std::filesystem::path a = std::filesystem::absolute(p, ec);
+        return ec ? p : a.lexically_normal().string();
+    };
     for (const auto& c : candidates) {
         std::error_code ec;
-        if (std::filesystem::is_directory(c + "/data", ec) || (!chosen.empty() && c == chosen)) return c;
+        if (std::filesystem::is_directory(c + "/data", ec) || (!chosen.empty() && c == chosen)) return absolute(c);
     }
-    return candidates.front();
+    return absolute(candidates.front());
 }
 
 } // namespace

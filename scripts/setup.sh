@@ -13,7 +13,10 @@ PKGS=(
   clang libclang-rt-14-dev
 )
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  # Without a terminal to ask on (CI, piped runs) sudo must fail rather than wait for a password.
+  if [ -n "${CI:-}" ] || [ ! -t 0 ]; then SUDO="sudo -n"; else SUDO="sudo"; fi
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
