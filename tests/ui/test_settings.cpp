@@ -144,3 +144,15 @@ TEST_F(SettingsTest, BackPressFeelAndClose) {
     lift(centreOf(back));
     EXPECT_TRUE(menu->getLayerStack().empty());
 }
+
+TEST_F(SettingsTest, DotsAndKnobsAreThumbSized) {
+    SettingLayer* s = open();
+    for (ui::Button* b : {s->getDot(0), s->getDot(1), s->getDot(2), s->getSoundKnob(), s->getMusicKnob()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_GE(b->getContentSize().width, 88.0f) << b->getName();
+        EXPECT_GE(b->getContentSize().height, 88.0f) << b->getName();
+    }
+    // A thumb landing beside the small dot still chooses it.
+    tap(centreOf(s->getDot(0)) + Vec2(-30, 35));
+    EXPECT_FLOAT_EQ(user->getMoveRatio(), 0.9f);
+}

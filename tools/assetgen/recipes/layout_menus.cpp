@@ -220,10 +220,11 @@ std::string header() {
     L::add(r, L::button("ui_common/back_btn.png", 60, 1228, 102, "back"));
     L::add(r, L::sprite("ui_common/money_frame.png", 245, 1232, -1, "money_frame"));
     L::add(r, L::sprite("ui_common/coin.png", 155, 1232, -1, "coin"));
-    L::add(r, L::bmtext("0", kNum, 255, 1232, 104, "money"));
+    // Counters at 0.8 so that seven characters ("12,345k") stay between the icon and the frame's end.
+    L::add(r, L::bmtext("0", kNum, 262, 1232, 104, "money")).set("scale", 0.8);
     L::add(r, L::sprite("ui_common/money_frame.png", 480, 1232, -1, "diamond_frame"));
     L::add(r, L::sprite("ui_common/diamond.png", 390, 1232, -1, "diamond"));
-    L::add(r, L::bmtext("0", kNum, 490, 1232, 103, "diamonds"));
+    L::add(r, L::bmtext("0", kNum, 497, 1232, 103, "diamonds")).set("scale", 0.8);
     L::add(r, L::button("ui_common/add_btn.png", 575, 1232, 101, "add"));
     L::add(r, L::button("ui_common/setting_btn.png", 660, 1228, 100, "setting"));
     L::add(r, L::sprite("car_shop/shop_title.png", 360, 1110, 105, "title"));
@@ -235,10 +236,11 @@ std::string header() {
 
 std::string tip() {
     Json r = screen("common_tip");
-    L::add(r, L::sprite("ui_common/tip_frame.png", 360, 640, -1, "frame"));
-    L::add(r, label("", 360, 700, 28, 102, "message", "#FFFFFF", 500, 200));
-    L::add(r, L::button("ui_common/ok_btn.png", 360, 530, 101, "ok"));
-    L::add(r, L::button("ui_common/shop_btn.png", 540, 530, 103, "money_shop")).set("visible", false);
+    // Wide enough for OK and SHOP side by side (OK moves to x = 300 when SHOP shows).
+    L::add(r, L::node("ImageView", 360, 640, -1, "frame").set("picture", L::frame("ui_common/tip_frame.png")).set("size", Json::pair(640, 380)));
+    L::add(r, label("", 360, 705, 28, 102, "message", "#FFFFFF", 540, 190));
+    L::add(r, L::button("ui_common/ok_btn.png", 360, 545, 101, "ok"));
+    L::add(r, L::button("ui_common/shop_btn.png", 540, 545, 103, "money_shop")).set("visible", false);
     return L::document(r, "Tip dialog: 101 OK, 102 message, 103 money shop button (hidden until asked for).");
 }
 

@@ -216,8 +216,8 @@ ASSETGEN_RECIPE(ui_common) {
     a.add("ui_common/btn_3.png", button(150, 56, kGold, kGoldDeep));
     a.add("ui_common/btn_4.png", button(150, 56, kGrey, kGreyDeep));
     a.add("ui_common/btn_5.png", button(284, 102, kPurple, kPurpleDeep));
-    a.add("ui_common/ok_btn.png", button(220, 86, kGreen, kGreenDeep, "OK", 40));
-    a.add("ui_common/shop_btn.png", button(220, 86, kGold, kGoldDeep, "SHOP", 38));
+    a.add("ui_common/ok_btn.png", button(200, 86, kGreen, kGreenDeep, "OK", 40));
+    a.add("ui_common/shop_btn.png", button(200, 86, kGold, kGoldDeep, "SHOP", 38));
     a.add("ui_common/unlock_btn.png", button(260, 90, kPurple, kPurpleDeep));
     a.add("ui_common/diamond.png", diamond(56));
     a.add("ui_common/coin.png", coin(56));

@@ -30,6 +30,14 @@ Canvas coinPile(int n) {
     return c;
 }
 
+// A small control drawn in the middle of a larger clear square, so the finger's target is bigger
+// than the picture.
+Canvas padded(Canvas picture, int side) {
+    Canvas c(side, side);
+    c.drawCentered(picture, side / 2.0, side / 2.0);
+    return c;
+}
+
 Canvas card(int w, int h, uint32_t top, uint32_t bottom) { return panel(w, h, top, bottom, 22); }
 
 Canvas tileFrame(uint32_t top, uint32_t bottom) { return panel(172, 256, top, bottom, 20); }
@@ -90,10 +98,10 @@ ASSETGEN_RECIPE(ui_shop) {
         a.add("setting_layer/slow_text.png", word("SLOW", 120, 40, 24));
         a.add("setting_layer/fast_text.png", word("FAST", 120, 40, 24));
         a.add("setting_layer/switch_bg.png", pill(150, 56, 0x0e1222, 0x6a7ab8));
-        a.add("setting_layer/knob_on.png", roundButton(56, kGreen, kGreenDeep, nullptr));
-        a.add("setting_layer/knob_off.png", roundButton(56, kGrey, kGreyDeep, nullptr));
+        a.add("setting_layer/knob_on.png", padded(roundButton(56, kGreen, kGreenDeep, nullptr), 96), false);
+        a.add("setting_layer/knob_off.png", padded(roundButton(56, kGrey, kGreyDeep, nullptr), 96), false);
         a.add("setting_layer/dot_line.png", pill(300, 14, 0x0e1222, 0x6a7ab8));
-        a.add("setting_layer/dot.png", roundButton(40, kBlue, kBlueDeep, nullptr));
+        a.add("setting_layer/dot.png", padded(roundButton(40, kBlue, kBlueDeep, nullptr), 100), false);
         Canvas mark(70, 70);
         mark.circle(35, 35, 26);
         mark.stroke(kInk, 10);
