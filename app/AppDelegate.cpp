@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/HomeScene.h"
+#include "app/SceneRoutes.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -10,6 +11,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* d = Director::getInstance();
     d->setAnimationInterval(1.0f / 60.0f);
     d->setDesignResolution(720, 1280);
+    installSceneRoutes();
     d->runWithScene(HomeScene::create());
     return true;
 }

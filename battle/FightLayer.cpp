@@ -4,14 +4,19 @@
 #include "common/Notifications.h"
 #include "battle/FightMenuLayer.h"
 #include "battle/GameBgLayer.h"
+#include "battle/ScoreLabel.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/NotificationCenter.h"
 #include "engine/ui/LabelBMFont.h"
 #include "gamedata/UserDataManager.h"
+#include "hostiles/Decorate.h"
+#include "hostiles/Enemy.h"
+#include "hostiles/Obstacle.h"
 #include "player/Bullet.h"
 #include "player/BulletShooter.h"
+#include "player/Item.h"
 #include "player/RoleCar.h"
 
 #include <algorithm>
@@ -25,7 +30,6 @@ FightLayer* s_instance = nullptr;
 const std::string kCreateObjectKey = "createObject";
 const std::string kCheckGameWinKey = "checkGameWin";
 const std::string kCheckRoleIsDieKey = "checkRoleIsDie";
-const std::string kScoreFont = "font/unlock_equ_price.fnt";
 
 template <class T> void eraseFirst(std::vector<T*>& list, T* obj) {
     auto it = std::find(list.begin(), list.end(), obj);
@@ -36,6 +40,14 @@ void setTimeScale(float s) { Director::getInstance()->setTimeScale(s); }
 } // namespace
 
 // ---- lifecycle and wiring ----
+
+FightLayer::FightLayer()
+    : m_bulletPool([this] { return Bullet::create(this); }),
+      m_enemyPool([this] { return Enemy::create(this); }),
+      m_itemPool([this] { return Item::create(this); }),
+      m_obstaclePool([this] { return Obstacle::create(this); }),
+      m_decoratePool([this] { return Decorate::create(this); }),
+      m_scoreLabelPool([this] { return ScoreLabel::create(this); }) {}
 
 FightLayer* FightLayer::getInstance() {
     if (!s_instance) {
@@ -77,7 +89,7 @@ bool FightLayer::init() {
     m_lowerBulletLayer = Layer::create();
     addChild(m_lowerBulletLayer);
 
-    m_role = RoleCar::create(UserDataManager::getInstance()->getFightCardId());
+    m_role = RoleCar::create(UserDataManager::getInstance()->getFightCardId(), this);
     m_role->setPosition(360, 200);
     addChild(m_role);
     m_role->createBulletShooter()->setFightLayer(this);
@@ -122,19 +134,12 @@ void FightLayer::onExit() {
 }
 
 void FightLayer::releaseObjects() {
-    for (Bullet* b : m_bulletPool) b->release();
-    for (Bullet* b : m_roleBullets) b->release();
-    for (Bullet* b : m_enemyBullets) b->release();
-    for (auto* l : m_scoreLabelPool) l->release();
-    // Labels still floating hold their pool reference too.
-    for (auto* l : m_flyingScoreLabels) {
-        l->stopAllActions();
-        l->release();
-    }
+    // Labels still floating would hand themselves back to a pool that is gone.
+    for (ScoreLabel* l : m_flyingScoreLabels) l->stopAllActions();
     m_flyingScoreLabels.clear();
-    m_bulletPool.clear();
     m_roleBullets.clear();
     m_enemyBullets.clear();
+    m_bulletPool.clear();
     m_scoreLabelPool.clear();
     releaseHostileObjects();
     destroyLogicAndSpawner();
@@ -154,16 +159,7 @@ void FightLayer::update(float) {
 
 // ---- bullet and score label pools ----
 
-Bullet* FightLayer::getBullet() {
-    if (m_bulletPool.empty()) {
-        Bullet* b = Bullet::create();
-        b->retain();  // the battle's reference, kept for the bullet's whole life
-        return b;
-    }
-    Bullet* b = m_bulletPool.back();
-    m_bulletPool.pop_back();
-    return b;
-}
+Bullet* FightLayer::getBullet() { return m_bulletPool.acquire(); }
 
 void FightLayer::addBullet(Bullet* bullet) {
     (bullet->getBulletType() == 1 ? m_roleBullets : m_enemyBullets).push_back(bullet);
@@ -172,25 +168,16 @@ void FightLayer::addBullet(Bullet* bullet) {
 
 void FightLayer::removeBullet(Bullet* bullet) {
     eraseFirst(bullet->getBulletType() == 1 ? m_roleBullets : m_enemyBullets, bullet);
-    m_bulletPool.push_back(bullet);
+    m_bulletPool.recycle(bullet);
     bullet->unused();
     // Detach without clean-up: the bullet keeps its scheduler slot for its next flight.
     bullet->removeFromParent(false);
 }
 
-LabelBMFont* FightLayer::getScoreLabel() {
-    if (m_scoreLabelPool.empty()) {
-        LabelBMFont* l = LabelBMFont::create("", kScoreFont);
-        l->retain();
-        return l;
-    }
-    LabelBMFont* l = m_scoreLabelPool.back();
-    m_scoreLabelPool.pop_back();
-    return l;
-}
+ScoreLabel* FightLayer::getScoreLabel() { return m_scoreLabelPool.acquire(); }
 
 void FightLayer::showEnemyScore(int score, const Vec2& point) {
-    LabelBMFont* label = getScoreLabel();
+    ScoreLabel* label = getScoreLabel();
     m_flyingScoreLabels.push_back(label);
     char text[16];
     std::snprintf(text, sizeof text, "+%d", score);
@@ -200,10 +187,13 @@ void FightLayer::showEnemyScore(int score, const Vec2& point) {
     label->stopAllActions();
     addChild(label, kScoreLabelZ);
     label->setScale(0.1f);
+    const uint32_t use = label->getPoolUse();
     label->runAction(Sequence::create({ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 1.0f),
-                                       FadeOut::create(1.0f), CallFunc::create([this, label] {
-                                           eraseFirst(m_flyingScoreLabels, label);
-                                           m_scoreLabelPool.push_back(label);
+                                       FadeOut::create(1.0f), CallFunc::create([label, use] {
+                                           if (!label->isPoolUse(use)) return;
+                                           FightLayer* battle = label->getFightLayer();
+                                           eraseFirst(battle->m_flyingScoreLabels, label);
+                                           battle->m_scoreLabelPool.recycle(label);
                                            label->removeFromParent(false);
                                        })}));
 }

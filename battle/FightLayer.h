@@ -1,27 +1,33 @@
 #pragma once
-// The battle: a process-wide layer that owns the car, the road, the drawing layers of every
-// battle object, the lists of live objects and the pools of idle ones. Every battle object
-// reaches it through getInstance() to add or remove itself, to find the car or to drop loot.
+// The battle: a layer that owns the car, the road, the drawing layers of every battle object,
+// the lists of live objects and the pools of idle ones. Every battle object is given its battle
+// layer when it is made (BattleObject) and goes through it to add or remove itself, to find the
+// car or to drop loot. getInstance() is the battle of the running battle scene, for the shell,
+// the bot and tests.
 //
-// Ownership: each live list holds one reference to each of its objects and each pool one
-// reference to each idle object. Lists keep insertion order; removal keeps the order of the
-// rest. Pools are last in, first out, never shrink and are not filled ahead of need.
+// Ownership: each pool (NodePool) holds one reference to every object it made, live or idle,
+// until the battle ends. The live lists hold plain pointers, keep insertion order, and removal
+// keeps the order of the rest. Pools are last in, first out, never shrink and are not filled
+// ahead of need.
 //
 // What the battle layer calls on the objects it keeps (their classes live in hostiles/ and
 // player/; they must offer at least this):
-//   Bullet:   create(), getBulletType() (1 = player side), getBulletZorder() (1 = lower layer),
-//             unused(), stopMove(), startMove()
-//   Enemy:    create(), getEnemySkinId() (303 = missile, drawn above the others), unused(),
-//             stopMove(), startMove(), hitEnable(), beHit(int) -> remaining hp
-//   Item:     create(), initItem(int), unused(), setItemMoveDir(bool), setMoneyMoveInfo(float),
-//             setIsDetected(bool), stopMove(), startMove()
-//   Obstacle: create(), unused(), stopMove(), startMove()
-//   Decorate: create(), stopMove(), startMove()
+//   Bullet:   create(FightLayer*), getBulletType() (1 = player side), getBulletZorder()
+//             (1 = lower layer), unused(), stopMove(), startMove()
+//   Enemy:    create(FightLayer*), getEnemySkinId() (303 = missile, drawn above the others),
+//             unused(), stopMove(), startMove(), hitEnable(), beHit(int) -> remaining hp
+//   Item:     create(FightLayer*), initItem(int), unused(), setItemMoveDir(bool),
+//             setMoneyMoveInfo(float), setIsDetected(bool), stopMove(), startMove()
+//   Obstacle: create(FightLayer*), unused(), stopMove(), startMove()
+//   Decorate: create(FightLayer*), stopMove(), startMove()
 //   Frisbee:  setRole(RoleCar*)
 //   LittleBoss, Boss: isDie(), move()
 //   FightLogicLayer: setFightLayer(FightLayer*) and the checks named in update()
 //   CreateEnemyCtr:  setFightLayer(FightLayer*), creatEnemy(), isCreateOver(), getTotalDis(),
 //                    changeEndlessData()
+// A new pooled kind derives from Pooled and BattleObject and gets a NodePool member here whose
+// factory passes `this` to its create().
+#include "common/NodePool.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
@@ -30,7 +36,6 @@
 namespace eng {
 class Touch;
 class EventListenerTouchOneByOne;
-class LabelBMFont;
 }
 
 class RoleCar;
@@ -47,6 +52,7 @@ class Frisbee;
 class LittleBoss;
 class Boss;
 class Wingman;
+class ScoreLabel;
 
 class FightLayer : public eng::Layer {
 public:
@@ -67,7 +73,9 @@ public:
     static constexpr float kRelifeTimeScale = 0.1f;
 
     // ---- lifecycle and wiring ----
+    FightLayer();
     /// The battle layer, built (init) on first use; a fresh one after the last left the stage.
+    /// For the shell, the bot and tests: battle objects use the battle they were made in.
     static FightLayer* getInstance();
     /// True while a battle layer exists (does not create one).
     static bool hasInstance();
@@ -83,13 +91,13 @@ public:
     /// Runs the collision rules in their fixed order.
     void update(float dt) override;
 
-    // ---- pools ----
+    // ---- pools: an idle object (not reset; the caller re-initialises it) or a new one ----
     Bullet* getBullet();
     Enemy* getEnemy();
     Item* getItem();
     Obstacle* getObstacle();
     Decorate* getDecorate();
-    eng::LabelBMFont* getScoreLabel();
+    ScoreLabel* getScoreLabel();
 
     // ---- add and remove ----
     void addBullet(Bullet* bullet);
@@ -179,12 +187,13 @@ public:
     LittleBoss* getLittleBoss() const { return m_littleBoss; }
     Boss* getBoss() const { return m_boss; }
 
-    size_t getBulletPoolSize() const { return m_bulletPool.size(); }
-    size_t getEnemyPoolSize() const { return m_enemyPool.size(); }
-    size_t getItemPoolSize() const { return m_itemPool.size(); }
-    size_t getObstaclePoolSize() const { return m_obstaclePool.size(); }
-    size_t getDecoratePoolSize() const { return m_decoratePool.size(); }
-    size_t getScoreLabelPoolSize() const { return m_scoreLabelPool.size(); }
+    /// Idle objects waiting in each pool.
+    size_t getBulletPoolSize() const { return m_bulletPool.idleCount(); }
+    size_t getEnemyPoolSize() const { return m_enemyPool.idleCount(); }
+    size_t getItemPoolSize() const { return m_itemPool.idleCount(); }
+    size_t getObstaclePoolSize() const { return m_obstaclePool.idleCount(); }
+    size_t getDecoratePoolSize() const { return m_decoratePool.idleCount(); }
+    size_t getScoreLabelPoolSize() const { return m_scoreLabelPool.idleCount(); }
 
     ~FightLayer() override;
 
@@ -222,13 +231,13 @@ private:
     FightLogicLayer* m_logic = nullptr;
     CreateEnemyCtr* m_spawner = nullptr;
 
-    std::vector<Bullet*> m_bulletPool;
-    std::vector<Enemy*> m_enemyPool;
-    std::vector<Item*> m_itemPool;
-    std::vector<Obstacle*> m_obstaclePool;
-    std::vector<Decorate*> m_decoratePool;
-    std::vector<eng::LabelBMFont*> m_scoreLabelPool;
-    std::vector<eng::LabelBMFont*> m_flyingScoreLabels; ///< out of the pool, on screen
+    NodePool<Bullet> m_bulletPool;
+    NodePool<Enemy> m_enemyPool;
+    NodePool<Item> m_itemPool;
+    NodePool<Obstacle> m_obstaclePool;
+    NodePool<Decorate> m_decoratePool;
+    NodePool<ScoreLabel> m_scoreLabelPool;
+    std::vector<ScoreLabel*> m_flyingScoreLabels; ///< out of the pool, on screen
 
     std::vector<Bullet*> m_roleBullets;
     std::vector<Bullet*> m_enemyBullets;

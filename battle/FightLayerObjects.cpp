@@ -52,24 +52,21 @@ template <class T> void eraseFirst(std::vector<T*>& list, T* obj) {
     auto it = std::find(list.begin(), list.end(), obj);
     if (it != list.end()) list.erase(it);
 }
-template <class T> void releaseAll(std::vector<T*>& list) {
-    for (T* o : list) o->release();
-    list.clear();
-}
 const std::string kCheckGameWinKey = "checkGameWin";
 } // namespace
 
 void FightLayer::releaseHostileObjects() {
-    releaseAll(m_enemyPool);
-    releaseAll(m_enemies);
-    releaseAll(m_itemPool);
-    releaseAll(m_items);
-    releaseAll(m_obstaclePool);
-    releaseAll(m_obstacles);
-    releaseAll(m_decoratePool);
-    releaseAll(m_decorates);
+    m_enemies.clear();
+    m_items.clear();
+    m_obstacles.clear();
+    m_decorates.clear();
+    m_enemyPool.clear();
+    m_itemPool.clear();
+    m_obstaclePool.clear();
+    m_decoratePool.clear();
 #ifdef SK_HAVE_FRISBEE
-    releaseAll(m_frisbees);
+    for (Frisbee* disc : m_frisbees) disc->release();
+    m_frisbees.clear();
 #endif
     m_littleBoss = nullptr;
     m_boss = nullptr;
@@ -130,16 +127,7 @@ bool FightLayer::isLittleBossDead() const {
 }
 
 // ---- enemies ----
-Enemy* FightLayer::getEnemy() {
-    if (m_enemyPool.empty()) {
-        Enemy* e = Enemy::create();
-        e->retain();
-        return e;
-    }
-    Enemy* e = m_enemyPool.back();
-    m_enemyPool.pop_back();
-    return e;
-}
+Enemy* FightLayer::getEnemy() { return m_enemyPool.acquire(); }
 
 void FightLayer::addEnemy(Enemy* enemy) {
     m_objectLayer->addChild(enemy, enemy->getEnemySkinId() == kMissileSkinId ? kMissileEnemyZ : kEnemyZ);
@@ -149,7 +137,7 @@ void FightLayer::addEnemy(Enemy* enemy) {
 void FightLayer::removeEnemy(Enemy* enemy) {
     enemy->unused();
     eraseFirst(m_enemies, enemy);
-    m_enemyPool.push_back(enemy);
+    m_enemyPool.recycle(enemy);
     enemy->removeFromParent(false);
 }
 
@@ -167,37 +155,20 @@ void FightLayer::tankBulletBoom() {
 }
 
 // ---- obstacles, decorations, discs, bosses ----
-Obstacle* FightLayer::getObstacle() {
-    if (m_obstaclePool.empty()) {
-        Obstacle* o = Obstacle::create();
-        o->retain();
-        return o;
-    }
-    Obstacle* o = m_obstaclePool.back();
-    m_obstaclePool.pop_back();
-    return o;
-}
+Obstacle* FightLayer::getObstacle() { return m_obstaclePool.acquire(); }
 void FightLayer::addObstacle(Obstacle* o) {
     m_objectLayer->addChild(o, kObstacleZ);
     m_obstacles.push_back(o);
 }
 void FightLayer::removeObstacle(Obstacle* o) {
     eraseFirst(m_obstacles, o);
-    m_obstaclePool.push_back(o);
+    m_obstaclePool.recycle(o);
     o->unused();
     o->removeFromParent(false);
 }
 
-Decorate* FightLayer::getDecorate() {
-    if (m_decoratePool.empty()) {
-        Decorate* d = Decorate::create();
-        d->retain();
-        return d;
-    }
-    Decorate* d = m_decoratePool.back();
-    m_decoratePool.pop_back();
-    return d;
-}
+Decorate* FightLayer::getDecorate() { return m_decoratePool.acquire(); }
+
 void FightLayer::addDecorate(Decorate* d) {
     m_objectLayer->addChild(d, kDecorateZ);
     m_decorates.push_back(d);
@@ -208,7 +179,7 @@ void FightLayer::addReallyDecorate(Decorate* d) {
 }
 void FightLayer::removeDecorate(Decorate* d) {
     eraseFirst(m_decorates, d);
-    m_decoratePool.push_back(d);
+    m_decoratePool.recycle(d);
     d->removeFromParent(false);
 }
 
@@ -295,20 +266,11 @@ void FightLayer::clearRoadAfterRelife() {
 }
 
 // ---- pickups ----
-Item* FightLayer::getItem() {
-    if (m_itemPool.empty()) {
-        Item* it = Item::create();
-        it->retain();
-        return it;
-    }
-    Item* it = m_itemPool.back();
-    m_itemPool.pop_back();
-    return it;
-}
+Item* FightLayer::getItem() { return m_itemPool.acquire(); }
 
 void FightLayer::removeItem(Item* item) {
     eraseFirst(m_items, item);
-    m_itemPool.push_back(item);
+    m_itemPool.recycle(item);
     item->unused();
     item->removeFromParent(false);
 }

@@ -39,6 +39,7 @@ void Decorate::update(float dt) {
     setPositionY(getPositionY() - g_GameInfo.moveSpeed * dt);
     if (getPositionY() <= kRemoveY) {
         unscheduleUpdate();
-        FightLayer::getInstance()->removeDecorate(this);
+        if (FightLayer* fight = getFightLayer()) fight->removeDecorate(this);
+        else removeFromParent();
     }
 }

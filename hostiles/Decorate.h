@@ -5,16 +5,18 @@
 //
 // Pooled by the battle layer: getDecorate(), initDecorate(kind, side), position, startMove(),
 // addDecorate() or addReallyDecorate(); it hands itself to removeDecorate() below y -300.
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 
 namespace eng { class Sprite; }
 
-class Decorate : public eng::Node {
+class Decorate : public eng::Node, public Pooled, public BattleObject {
 public:
     static constexpr int kLeftSide = 1;
     static constexpr float kRemoveY = -300.f;
 
-    static Decorate* create() { return eng::createWithInit<Decorate>(); }
+    static Decorate* create(FightLayer* battle) { return createInBattle<Decorate>(battle); }
     /// Builds the sprite with the first decoration picture.
     bool init() override;
     /// Picture "decorate/drcorate_<kind>.png"; side 1 is the left verge (mirrored, anchored at

@@ -159,7 +159,7 @@ void Enemy::initGunPos() {
         m_gunSprite->setAnchorPoint(Vec2(0.5f, 0.65f));
         m_gunSprite->setPosition(0, 24);
         m_gunSprite->setSpriteFrame("ui_and_fight_common/enemy_gun_1.png");
-        setRole(FightLayer::getInstance()->getRole());
+        setRole(battleCar());
     } else if (isTwinGunId(m_enemyId)) {
         const EnemyDataManager* data = EnemyDataManager::getInstance();
         m_gunSprite->setVisible(true);
@@ -167,7 +167,7 @@ void Enemy::initGunPos() {
         m_gunSprite->setPosition(data->getEnemyGunPos(m_enemyId));
         m_gunSprite->setSpriteFrame(format("ui_and_fight_common/enemy_gun_%d.png", data->getEnemyGunId(m_enemyId)));
     } else if (m_skinId == kHeavyTurretSkin) {
-        setRole(FightLayer::getInstance()->getRole());
+        setRole(battleCar());
         m_gunSprite->setVisible(true);
         m_gunSprite->setAnchorPoint(Vec2(0.6f, 0.7f));
         m_gunSprite->setPosition(7, -28);
@@ -309,8 +309,11 @@ void Enemy::playWarning() {
     addChild(warning);
     SkeletonTrackEntry* entry = warning->setAnimation(0, "animation", false);
     if (entry) {
-        SkeletonAnimation::setTrackCompleteListener(entry, [this, warning](SkeletonTrackEntry*) {
-            warning->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
+        const uint32_t use = getPoolUse();
+        SkeletonAnimation::setTrackCompleteListener(entry, [this, use](SkeletonTrackEntry*) {
+            if (!isPoolUse(use)) return;
+            if (Node* w = getChildByTag(kWarningTag))
+                w->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
             startMissileDive();
         });
     } else {
@@ -368,7 +371,8 @@ void Enemy::shootBullet() {
 }
 
 void Enemy::shootNorBullet() {
-    FightLayer* fight = FightLayer::getInstance();
+    FightLayer* fight = getFightLayer();
+    if (!fight) return;
     const Vec2 gun = m_gunSprite->getPosition();
     const Vec2 velocity(0, -enemyBulletSpeed());
     for (float side : {-45.f, 45.f}) {
@@ -381,7 +385,8 @@ void Enemy::shootNorBullet() {
 }
 
 void Enemy::shootDirectBullet() {
-    FightLayer* fight = FightLayer::getInstance();
+    FightLayer* fight = getFightLayer();
+    if (!fight) return;
     const float rot = m_gunSprite->getRotation();
     Vec2 muzzle = m_skinId == kHeavyTurretSkin ? Vec2(getPositionX() + 7, getPositionY() - 93)
                                                : Vec2(getPositionX() + 1, getPositionY() - 63);
@@ -439,7 +444,13 @@ void Enemy::stopShooting() {
 
 Vec2 Enemy::getRolePosition() const {
     // The object layer pans sideways with the car; the battle layer converts for us.
-    return FightLayer::getInstance()->getRoleCarConvertPos();
+    FightLayer* fight = getFightLayer();
+    return fight ? fight->getRoleCarConvertPos() : getPosition();
+}
+
+RoleCar* Enemy::battleCar() const {
+    FightLayer* fight = getFightLayer();
+    return fight ? fight->getRole() : nullptr;
 }
 
 // ---- damage and death ----
@@ -466,14 +477,15 @@ int Enemy::beHit(float damage) {
     checkIsTanker();
     g_GameInfo.score += m_score;
     g_GameInfo.killNum += 1;
-    FightLayer::getInstance()->updateScore();
+    if (FightLayer* fight = getFightLayer()) fight->updateScore();
     if (m_skinId == kMissileSkin) unschedule(kMissileKey);
     m_healthFrame->setVisible(false);
     return m_hp;
 }
 
 void Enemy::checkIsTanker() {
-    if (m_skinId == kTankerSkin) FightLayer::getInstance()->tankerBoom(getPosition());
+    if (m_skinId != kTankerSkin) return;
+    if (FightLayer* fight = getFightLayer()) fight->tankerBoom(getPosition());
 }
 
 void Enemy::playDieAnimation() {
@@ -487,19 +499,24 @@ void Enemy::playDieAnimation() {
     }
     ActionInterval* boom = GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames);
 
-    FightLayer* fight = FightLayer::getInstance();
-    fight->showEnemyScore(m_score, getPosition());
-    if (m_skinId == kMoneyCarSkin && m_dropId <= 3003) fight->dropMoney(m_dropId, 3, getPosition(), false);
-    else fight->enemyDrop(m_dropId, getPosition(), false);
+    if (FightLayer* fight = getFightLayer()) {
+        fight->showEnemyScore(m_score, getPosition());
+        if (m_skinId == kMoneyCarSkin && m_dropId <= 3003) fight->dropMoney(m_dropId, 3, getPosition(), false);
+        else fight->enemyDrop(m_dropId, getPosition(), false);
+    }
 
     m_carSprite->setScale(m_boomScale);
-    m_carSprite->runAction(Sequence::create({boom, CallFunc::create([this] { leaveBattle(); })}));
+    const uint32_t use = getPoolUse();
+    m_carSprite->runAction(Sequence::create({boom, CallFunc::create([this, use] {
+        if (isPoolUse(use)) leaveBattle();
+    })}));
 }
 
 void Enemy::leaveBattle() {
     if (m_leaving) return;
     m_leaving = true;
-    FightLayer::getInstance()->removeEnemy(this);
+    if (FightLayer* fight = getFightLayer()) fight->removeEnemy(this);
+    else removeFromParent();
 }
 
 // ---- pause and pool ----

@@ -15,6 +15,8 @@
 // setEnemyMoveSpeed, setExtraHp, addEnemy, move(); the battle layer's removeEnemy() calls
 // unused(). Positions are in the battle's object layer (720 x 1280, y up); the road scrolls
 // down at g_GameInfo.moveSpeed points per second.
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -25,7 +27,7 @@ namespace ui { class LoadingBar; }
 
 class RoleCar;
 
-class Enemy : public eng::Node {
+class Enemy : public eng::Node, public Pooled, public BattleObject {
 public:
     static constexpr int kPoliceCarId = 2010;
     static constexpr int kMoneyCarSkin = 302;
@@ -39,7 +41,7 @@ public:
     /// Damage the car's ramming and the area blasts deal.
     static constexpr float kRamDamage = 99999.f;
 
-    static Enemy* create() { return eng::createWithInit<Enemy>(); }
+    static Enemy* create(FightLayer* battle) { return createInBattle<Enemy>(battle); }
     ~Enemy() override;
     /// Builds the children once per pooled object.
     bool init() override;
@@ -136,6 +138,8 @@ private:
     void leaveBattle();
     /// The car's position in this enemy's parent space (the object layer).
     eng::Vec2 getRolePosition() const;
+    /// The car of this enemy's battle, if it has one.
+    RoleCar* battleCar() const;
     void setSubtreePaused(eng::Node* node, bool paused);
 
     int m_enemyId = 0;

@@ -94,7 +94,7 @@ void Obstacle::update(float dt) {
     setPositionY(getPositionY() - g_GameInfo.moveSpeed * dt);
     if (getPositionY() <= kRemoveY) {
         unscheduleUpdate();
-        FightLayer::getInstance()->removeObstacle(this);
+        leaveBattle();
     }
 }
 
@@ -112,11 +112,18 @@ void Obstacle::obstacleBoom(const Vec2& p) {
     Sprite* boom = Sprite::createWithSpriteFrameName("effect/car_boom_0.png");
     if (p.y < 0) boom->setPosition(0, m_size.height / 2 + static_cast<float>(m_rectOffsetY));
     else boom->setPosition(0, convertToNodeSpace(p).y);
-    addChild(boom);
-    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames), CallFunc::create([this, boom] {
-        boom->removeFromParent();
-        FightLayer::getInstance()->removeObstacle(this);
+    addChild(boom, 0, kBoomTag);
+    const uint32_t use = getPoolUse();
+    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames), CallFunc::create([this, use] {
+        if (!isPoolUse(use)) return;
+        removeChildByTag(kBoomTag);
+        leaveBattle();
     })}));
+}
+
+void Obstacle::leaveBattle() {
+    if (FightLayer* fight = getFightLayer()) fight->removeObstacle(this);
+    else removeFromParent();
 }
 
 void Obstacle::unused() {

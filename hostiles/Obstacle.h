@@ -5,17 +5,21 @@
 //
 // Pooled by the battle layer: getObstacle(), initObstacle(id), position, startMove(),
 // addObstacle(); removeObstacle() calls unused().
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 #include <vector>
 
-class Obstacle : public eng::Node {
+class Obstacle : public eng::Node, public Pooled, public BattleObject {
 public:
+    /// Child tag of the explosion picture.
+    static constexpr int kBoomTag = 900;
     /// Below this y the obstacle has scrolled out (tall ones reach far above their position).
     static constexpr float kRemoveY = -1280.f;
 
-    static Obstacle* create() { return eng::createWithInit<Obstacle>(); }
+    static Obstacle* create(FightLayer* battle) { return createInBattle<Obstacle>(battle); }
     ~Obstacle() override;
     bool init() override;
 
@@ -50,6 +54,7 @@ public:
 
 private:
     void addLights();
+    void leaveBattle();
 
     int m_obstacleId = 0;
     int m_rectOffsetY = 0;

@@ -115,7 +115,7 @@ void Bullet::update(float) {
         // The tank shell ignores the screen bounds and bursts once at its height.
         if (getPositionY() >= kTankBurstY) {
             stopMove();
-            FightLayer::getInstance()->tankBulletBoom();
+            if (FightLayer* battle = getFightLayer()) battle->tankBulletBoom();
             tankBulletBoom();
         }
         return;
@@ -172,7 +172,10 @@ void Bullet::playBoomEffect() {
     } else {
         anim = GameUIHelp::getAnimation("effect/bullet_boom_%d.png", 4);
     }
-    m_sprite->runAction(Sequence::create({anim, CallFunc::create([this] { removeSelf(); })}));
+    const uint32_t use = getPoolUse();
+    m_sprite->runAction(Sequence::create({anim, CallFunc::create([this, use] {
+        if (isPoolUse(use)) removeSelf();
+    })}));
 }
 
 void Bullet::tankBulletBoom() {
@@ -180,8 +183,11 @@ void Bullet::tankBulletBoom() {
     stopOwnSteps();
     m_sprite->stopAllActions();
     m_sprite->setScale(1.8f);
+    const uint32_t use = getPoolUse();
     m_sprite->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 13),
-                                          CallFunc::create([this] { removeSelf(); })}));
+                                          CallFunc::create([this, use] {
+                                              if (isPoolUse(use)) removeSelf();
+                                          })}));
 }
 
 void Bullet::playBoomParticlesEffect() {
@@ -196,20 +202,23 @@ void Bullet::playBoomParticlesEffect() {
                              "particles/enemy_bullet_mid.plist", "particles/enemy_bullet_up.plist"}) {
         if (ParticleSystem* p = ParticleSystem::create(file)) holder->addChild(p);
     }
-    scheduleOnce([this](float) {
+    const uint32_t use = getPoolUse();
+    scheduleOnce([this, use](float) {
+        if (!isPoolUse(use)) return;
         removeChildByTag(kParticleHolderTag);
         removeSelf();
     }, 0.2f, kBoomParticlesKey);
 }
 
 void Bullet::removeSelf() {
-    // A bullet whose battle is gone (the scene left) has nobody to return to.
-    if (!FightLayer::hasInstance()) {
+    // A bullet made outside a battle has nobody to return to.
+    FightLayer* battle = getFightLayer();
+    if (!battle) {
         stopMove();
         removeFromParent();
         return;
     }
-    FightLayer::getInstance()->removeBullet(this);
+    battle->removeBullet(this);
 }
 
 void Bullet::stopOwnSteps() {

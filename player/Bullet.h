@@ -3,11 +3,13 @@
 // layer: getBullet() hands one out, initBullet() and a movement set it flying, removeBullet()
 // takes it back. Velocities are points per frame; bullets move by whole frames, so in slow
 // motion (global time scale not 1) every step is scaled down instead of using dt.
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 
 namespace eng { class Sprite; }
 
-class Bullet : public eng::Node {
+class Bullet : public eng::Node, public Pooled, public BattleObject {
 public:
     static constexpr int kFlameTag = 999;
     static constexpr int kParticleHolderTag = 998;
@@ -15,7 +17,7 @@ public:
     static constexpr float kTankBurstY = 960.f;
     static constexpr float kSlowFactor = 0.05f;
 
-    static Bullet* create() { return eng::createWithInit<Bullet>(); }
+    static Bullet* create(FightLayer* battle) { return createInBattle<Bullet>(battle); }
     bool init() override;
     /// Re-arms a bullet for a new shot: picture, attack, side (1 player, 2 hostile) and layer
     /// (1 below the car, 2 above it). Clears the dead and missile flags.

@@ -67,20 +67,20 @@ void BulletShooter::startShootTankBullet() {
 void BulletShooter::stopShootTankBullet() { unschedule(kTankKey); }
 
 Vec2 BulletShooter::carPos() const {
-    return m_fightLayer ? m_fightLayer->getRoleCarConvertPos() : Vec2();
+    return getFightLayer() ? getFightLayer()->getRoleCarConvertPos() : Vec2();
 }
 
 Bullet* BulletShooter::fire(int id, int attack, const Vec2& pos, const Vec2& velocity) {
-    Bullet* b = m_fightLayer->getBullet();
+    Bullet* b = getFightLayer()->getBullet();
     b->initBullet(id, attack, kPlayerSide, kUpperLayer);
     b->setPosition(pos);
-    m_fightLayer->addBullet(b);
+    getFightLayer()->addBullet(b);
     b->setBulletMoveSpeed(velocity);
     return b;
 }
 
 void BulletShooter::shootRoleMainBullet(float) {
-    if (!m_fightLayer) return;
+    if (!getFightLayer()) return;
     const Vec2 p = carPos();
     const int count = m_mainBulletCount + m_extraBulletCount;
     const float firstX = m_mainBulletCount <= 1 ? -6.f : (m_mainBulletCount == 2 ? -11.f : -23.f);
@@ -92,7 +92,7 @@ void BulletShooter::shootRoleMainBullet(float) {
 }
 
 void BulletShooter::shootRoleSideBullet(float) {
-    if (!m_fightLayer || m_sideGrade <= 0) return;
+    if (!getFightLayer() || m_sideGrade <= 0) return;
     const Vec2 p = carPos();
     static const Vec2 kOffsets[3] = {Vec2(-70, 56), Vec2(-73, 51), Vec2(-82, 53)};
     const Vec2 off = kOffsets[std::min(m_sideGrade, 3) - 1];
@@ -108,7 +108,7 @@ void BulletShooter::shootRoleSideBullet(float) {
 }
 
 void BulletShooter::shootRoleMissile(float) {
-    if (!m_fightLayer || m_missileAttack <= 0) return;
+    if (!getFightLayer() || m_missileAttack <= 0) return;
     const Vec2 p = carPos();
     for (float dx : {-57.f, 61.f}) {
         Bullet* b = fire(4, m_missileAttack, Vec2(p.x + dx, p.y + 50.f), Vec2(0, float(m_missileSpeed)));
@@ -117,8 +117,8 @@ void BulletShooter::shootRoleMissile(float) {
 }
 
 void BulletShooter::shootTankBullet(float) {
-    if (!m_fightLayer) return;
-    if (RoleCar* car = m_fightLayer->getRole()) car->playTankShootAnimation();
+    if (!getFightLayer()) return;
+    if (RoleCar* car = getFightLayer()->getRole()) car->playTankShootAnimation();
     const Vec2 p = carPos();
     Bullet* b = fire(Bullet::kTankShellId, m_mainAttack, Vec2(p.x + 4.f, p.y + 200.f),
                      Vec2(0, float(m_mainBulletSpeed) * 1.3f));
@@ -126,7 +126,7 @@ void BulletShooter::shootTankBullet(float) {
 }
 
 void BulletShooter::shootGunBullet(int angle) {
-    if (!m_fightLayer) return;
+    if (!getFightLayer()) return;
     const Vec2 p = carPos();
     const Vec2 pivot(p.x, p.y + 20.f);
     const Vec2 muzzle = GameMath::getRotatePosition(Vec2(p.x, p.y + 80.f), pivot, float(-angle) * 0.017453292f);

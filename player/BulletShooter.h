@@ -2,17 +2,16 @@
 // The invisible emitter that fires the car's bullets on timers. A child of the car; bullets
 // start from the car's position in the object layer and are taken from the battle's pool.
 // Every timer fires first one interval after it starts.
+#include "battle/BattleObject.h"
 #include "engine/Node.h"
 
-class FightLayer;
-
-class BulletShooter : public eng::Node {
+class BulletShooter : public eng::Node, public BattleObject {
 public:
-    static BulletShooter* create() { return eng::createWithInit<BulletShooter>(); }
+    static BulletShooter* create(FightLayer* battle) { return createInBattle<BulletShooter>(battle); }
     bool init() override;
 
-    void setFightLayer(FightLayer* layer) { m_fightLayer = layer; }
-    FightLayer* getFightLayer() const { return m_fightLayer; }
+    /// The battle whose pool the bullets come from (the battle layer confirms it at creation).
+    using BattleObject::setFightLayer;
     /// Also clears the bullet-up extras.
     void setRoleMainWeaponData(int bulletId, int bulletCount, int attack, int speed, float interval);
     void setRoleSideWeaponData(int grade, int attack, float interval);
@@ -53,7 +52,6 @@ private:
     eng::Vec2 carPos() const;
     class Bullet* fire(int id, int attack, const eng::Vec2& pos, const eng::Vec2& velocity);
 
-    FightLayer* m_fightLayer = nullptr;
     float m_mainInterval = 0.11f;
     float m_sideInterval = 0.11f;
     float m_missileInterval = 0;

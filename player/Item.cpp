@@ -151,7 +151,7 @@ void Item::fallStep(float k) {
     setPosition(getPosition() - m_velocity * k);
     if (m_velocity.y - g_GameInfo.moveSpeed / 100.f < 10.f) m_velocity.y += 1.f;
     if (m_autoCollect && getPositionY() <= kCollectY) {
-        if (FightLayer::hasInstance()) m_target = FightLayer::getInstance()->getRole();
+        m_target = battleCar();
         if (m_target) {
             m_phase = Phase::Home;
             return;
@@ -166,17 +166,19 @@ void Item::driftStep(float k) {
     // Bounce only towards the road, so an item that is still past the edge after turning
     // (a slowed frame) keeps heading back instead of being turned out again.
     if ((x < kRoadLeft && m_velocity.x < 0) || (x >= kRoadRight && m_velocity.x > 0)) m_velocity.x = -m_velocity.x;
-    if (m_autoCollect && getPositionY() <= kCollectY && FightLayer::hasInstance())
-        m_target = FightLayer::getInstance()->getRole();
+    if (m_autoCollect && getPositionY() <= kCollectY) m_target = battleCar();
     if (getPositionY() <= 0) leaveBattle();
+}
+
+RoleCar* Item::battleCar() const {
+    FightLayer* fl = getFightLayer();
+    return fl ? fl->getRole() : nullptr;
 }
 
 Vec2 Item::targetPosition() const {
     // The car is a child of the battle layer; items live in its panned object layer.
-    if (FightLayer::hasInstance()) {
-        FightLayer* fl = FightLayer::getInstance();
+    if (FightLayer* fl = getFightLayer())
         if (fl->getRole() == m_target) return fl->getRoleCarConvertPos();
-    }
     return m_target->getPosition();
 }
 
@@ -248,6 +250,6 @@ void Item::leaveBattle() {
     // Stop first: the battle layer detaches the item without cleanup.
     stopEverything();
     m_phase = Phase::Idle;
-    if (FightLayer::hasInstance()) FightLayer::getInstance()->removeItem(this);
+    if (FightLayer* fl = getFightLayer()) fl->removeItem(this);
     else removeFromParent();
 }

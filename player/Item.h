@@ -5,12 +5,14 @@
 // drift diagonally and bounce off the road's edges. Once an item has a target (the magnet, or
 // a boss drop that has fallen to mid-screen) it homes in on the car until the collision rules
 // collect it. What picking one up does is the battle layer's (FightLayer::roleHitItem).
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 
 namespace eng { class Sprite; }
 class RoleCar;
 
-class Item : public eng::Node {
+class Item : public eng::Node, public Pooled, public BattleObject {
 public:
     static constexpr int kFirstMoneyId = 3001;
     static constexpr int kDiamondId = 3004;   ///< the last id that bursts like a coin
@@ -24,7 +26,7 @@ public:
     /// Where the item is in its flight (tests and the benchmark read it).
     enum class Phase { Idle, Burst, Curve, Fall, Drift, Home };
 
-    static Item* create() { return eng::createWithInit<Item>(); }
+    static Item* create(FightLayer* battle) { return createInBattle<Item>(battle); }
     bool init() override;
     /// Re-arms the item as `id`: its picture, no target, auto-collect cleared.
     void initItem(int id);
@@ -72,6 +74,8 @@ private:
     void stopEverything();
     void leaveBattle();
     eng::Vec2 targetPosition() const;
+    /// The car of this item's battle, if it has one.
+    RoleCar* battleCar() const;
 
     int m_itemId = kFirstMoneyId;
     float m_angle = 0;

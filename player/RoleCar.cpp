@@ -33,19 +33,9 @@ constexpr int kMissileTec = 2006;
 constexpr int kGunTec = 2002;
 constexpr int kRepairTec = 2003;
 
-
-FightLayer* battle() { return FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr; }
 } // namespace
 
-RoleCar* RoleCar::create(int carId) {
-    auto* car = new RoleCar();
-    if (car->init(carId)) {
-        car->autorelease();
-        return car;
-    }
-    delete car;
-    return nullptr;
-}
+RoleCar* RoleCar::create(int carId, FightLayer* battle) { return createInBattle<RoleCar>(battle, carId); }
 
 RoleCar::~RoleCar() {
     if (m_leftWingman) m_leftWingman->release();
@@ -156,7 +146,7 @@ void RoleCar::createGun() {
 
 BulletShooter* RoleCar::createBulletShooter() {
     if (m_shooter) return m_shooter;
-    m_shooter = BulletShooter::create();
+    m_shooter = BulletShooter::create(getFightLayer());
     m_shooter->setRoleMainWeaponData(m_mainBulletId, m_mainBulletCount, m_attack, m_mainBulletSpeed, m_mainShootInterval);
     m_shooter->setRoleSideWeaponData(m_sideGrade, m_attack, m_sideShootInterval);
     m_shooter->setRoleMissileData(m_missileAttack, m_missileSpeed, m_missileShootInterval);
@@ -260,7 +250,7 @@ int RoleCar::beHit(int damage, bool ignoreDefence) {
     }
     if (!ignoreDefence) damage = std::max(0, damage - m_defence);
     m_hp -= float(damage);
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     if (m_hp <= 0) {
         m_dead = true;
         stopShoot();
@@ -278,8 +268,8 @@ void RoleCar::playDieEffect() {
     Sprite* boom = Sprite::createWithSpriteFrameName("effect/car_boom_0.png");
     boom->setScale(1.3f);
     addChild(boom, 10);
-    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 8), CallFunc::create([] {
-        if (FightLayer* fl = battle()) fl->showRelifeLayer();
+    boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 8), CallFunc::create([this] {
+        if (FightLayer* fl = getFightLayer()) fl->showRelifeLayer();
     }), RemoveSelf::create()}));
 }
 
@@ -305,7 +295,7 @@ void RoleCar::relife() {
     m_godTimeLeft = kGodTime;
     m_invulnerable = true;
     m_hp = m_maxHp;
-    if (FightLayer* fl = battle()) fl->updateRoleHp(int(m_hp), m_maxHp);
+    if (FightLayer* fl = getFightLayer()) fl->updateRoleHp(int(m_hp), m_maxHp);
     schedule([this](float dt) { countGodTime(dt); }, 1.0f, kGodKey);
 }
 
@@ -320,14 +310,14 @@ void RoleCar::countGodTime(float dt) {
 // ---- shapes ----
 
 Rect RoleCar::getRoleCarRect() {
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     const Vec2 p = fl ? fl->getRoleCarConvertPos() : getPosition();
     m_bodyRect = Rect(p.x - m_size.width / 2, p.y - m_size.height / 2, m_size.width, m_size.height);
     return m_bodyRect;
 }
 
 Rect RoleCar::getRoleDetectedRect() {
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     const Vec2 p = fl ? fl->getRoleCarConvertPos() : getPosition();
     m_detectRect = Rect(p.x - 250, p.y - 250, 500, 500);
     return m_detectRect;
@@ -403,11 +393,11 @@ void RoleCar::playMissileHitEffect(const Vec2& worldPos) {
 // ---- wingmen ----
 
 void RoleCar::createWingman() {
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     if (!fl || m_leftWingman) return;
     const Vec2 p = getPosition();
-    m_leftWingman = Wingman::create();
-    m_rightWingman = Wingman::create();
+    m_leftWingman = Wingman::create(fl);
+    m_rightWingman = Wingman::create(fl);
     m_leftWingman->retain();
     m_rightWingman->retain();
     m_leftWingman->setPosition(p.x - 125, p.y);
@@ -502,7 +492,7 @@ void RoleCar::autoRepair() {
     schedule([this](float) {
         if (m_dead) return;
         addHp(float(m_repairPercent) / 100.f);
-        if (FightLayer* fl = battle()) fl->updateRoleHp(int(m_hp), m_maxHp);
+        if (FightLayer* fl = getFightLayer()) fl->updateRoleHp(int(m_hp), m_maxHp);
     }, cd, kRepairKey);
 }
 

@@ -3,6 +3,7 @@
 // wingmen beside it, its hit points and the timed states power-ups give it. One per battle,
 // built by the battle layer from the garage's car and the technology levels. It only moves
 // sideways; coordinates are the battle's object-layer points.
+#include "battle/BattleObject.h"
 #include "battle/MyOBB.h"
 #include "engine/Node.h"
 
@@ -13,7 +14,7 @@ class Weapon;
 class BulletShooter;
 class Wingman;
 
-class RoleCar : public eng::Node {
+class RoleCar : public eng::Node, public BattleObject {
 public:
     // Child tags; removal is always by tag.
     static constexpr int kSprintTag = 900;
@@ -30,7 +31,8 @@ public:
     static constexpr int kTiltRight = 6;
     static constexpr float kGodTime = 3.0f;
 
-    static RoleCar* create(int carId);
+    /// The car of `battle` (null: a car on its own, which reports to no battle).
+    static RoleCar* create(int carId, FightLayer* battle = nullptr);
     virtual bool init(int carId);
     ~RoleCar() override;
 

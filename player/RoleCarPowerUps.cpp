@@ -28,7 +28,6 @@ const std::string kTankKey = "tankTime";
 const std::string kAddHpKey = "addHpDone";
 constexpr float kGraceTime = 0.5f;
 
-FightLayer* battle() { return FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr; }
 
 /// A holder of particle systems that each remove themselves when finished.
 Node* particleHolder(std::initializer_list<const char*> files, int z) {
@@ -46,7 +45,7 @@ Node* particleHolder(std::initializer_list<const char*> files, int z) {
 void RoleCar::getMagnet() {
     m_magnetTimeLeft = TecDataManager::getInstance()->getMagnetTime();
     if (isScheduled(kMagnetKey)) return;
-    if (FightLayer* fl = battle()) fl->setDetectedEnable(true);
+    if (FightLayer* fl = getFightLayer()) fl->setDetectedEnable(true);
     schedule([this](float dt) { countMagnetTime(dt); }, 1.0f, kMagnetKey);
     m_backHolder->removeChildByTag(kMagnetTag);
     Sprite* magnet = Sprite::createWithSpriteFrameName("ui_and_fight_common/magnet_effect.png");
@@ -58,7 +57,7 @@ void RoleCar::getMagnet() {
 void RoleCar::countMagnetTime(float dt) {
     m_magnetTimeLeft -= dt;
     if (m_magnetTimeLeft > 0) return;
-    if (FightLayer* fl = battle()) fl->setDetectedEnable(false);
+    if (FightLayer* fl = getFightLayer()) fl->setDetectedEnable(false);
     unschedule(kMagnetKey);
     m_backHolder->removeChildByTag(kMagnetTag);
 }
@@ -121,7 +120,7 @@ void RoleCar::getSprintItem(float seconds) {
     }
     g_GameInfo.startSprint();
     playSprintEffect();
-    if (FightLayer* fl = battle()) fl->runAction(ScaleTo::create(0.2f, 0.8f));
+    if (FightLayer* fl = getFightLayer()) fl->runAction(ScaleTo::create(0.2f, 0.8f));
     schedule([this](float dt) { countSprintTime(dt); }, 1.0f, kSprintKey);
     unschedule(kGraceKey);
 }
@@ -140,7 +139,7 @@ void RoleCar::countSprintTime(float dt) {
     removeChildByTag(kSprintTag);
     g_GameInfo.endSprint();
     unschedule(kSprintKey);
-    if (FightLayer* fl = battle()) fl->runAction(ScaleTo::create(0.2f, 1.0f));
+    if (FightLayer* fl = getFightLayer()) fl->runAction(ScaleTo::create(0.2f, 1.0f));
     startGrace();
 }
 

@@ -45,7 +45,6 @@ constexpr float kBeamWidth = 100.f;
 constexpr int kBeamSprites = 7;
 const Color4F kWhite{1, 1, 1, 1};
 
-FightLayer* battle() { return FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr; }
 bool inSlowMotion() { return Director::getInstance()->getTimeScale() != 1.0f; }
 
 Action* loopFrames(const char* format, int count) {
@@ -127,7 +126,7 @@ void Wingman::stopShoot() {
 // ---- missiles ----
 
 void Wingman::shootMissile(float) {
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     if (!fl) return;
     const Vec2 p = fl->getRoleCarConvertPos();
     const float side = m_slot == kRightSlot ? 1.f : -1.f;
@@ -171,7 +170,7 @@ void Wingman::moveWingman(float) {
 }
 
 Vec2 Wingman::slotTarget() const {
-    FightLayer* fl = battle();
+    FightLayer* fl = getFightLayer();
     const Vec2 car = fl ? fl->getRolePos() : getPosition();
     return Vec2(car.x + (m_slot == kRightSlot ? kSideOffset : -kSideOffset), car.y);
 }
@@ -232,7 +231,7 @@ void Wingman::shootLaser() {
 }
 
 void Wingman::checkHitEnemy(float) {
-    if (FightLayer* fl = battle()) fl->checkWingmanLaserHit(this);
+    if (FightLayer* fl = getFightLayer()) fl->checkWingmanLaserHit(this);
 }
 
 void Wingman::setLaserLength(const Vec2& worldPoint) {
@@ -283,7 +282,7 @@ void Wingman::disActiveWingman() {
     // Paused by the boss tutorial and ended meanwhile (the car died): nothing else would
     // resume it, and a paused node would start its next activation frozen.
     if (isPaused()) resume();
-    if (FightLayer* fl = battle())
+    if (FightLayer* fl = getFightLayer())
         if (RoleCar* car = fl->getRole()) car->wingmanOver();
 }
 

@@ -4,6 +4,7 @@
 // three kinds: 2001 fires missile pairs, 2004 runs a beam up the screen that the battle layer
 // cuts at the first target, 2013 flies a chainsaw across the road, bouncing between its edges
 // three times, and comes back. Children of the battle layer, in its points; steps are per frame.
+#include "battle/BattleObject.h"
 #include "engine/Node.h"
 
 namespace eng {
@@ -13,7 +14,7 @@ class DrawNode;
 class SkeletonAnimation;
 } // namespace eng
 
-class Wingman : public eng::Node {
+class Wingman : public eng::Node, public BattleObject {
 public:
     static constexpr int kMissileKind = 2001;
     static constexpr int kLaserKind = 2004;
@@ -29,7 +30,7 @@ public:
     static constexpr float kBeamBase = 50.f;
     static constexpr float kBeamFullHeight = 1280.f;
 
-    static Wingman* create() { return eng::createWithInit<Wingman>(); }
+    static Wingman* create(FightLayer* battle) { return createInBattle<Wingman>(battle); }
     bool init() override;
     /// Activates the wingman as `kind`, or refills its time when it is already out.
     void initWingman(int kind);

@@ -1,10 +1,9 @@
 #include "ui/GameResultLayer.h"
 
-#include "app/ChooseLevelScene.h"
-#include "app/FightScene.h"
 #include "common/GameInfo.h"
 #include "common/GameSound.h"
 #include "common/GameUIHelp.h"
+#include "common/SceneRouter.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
@@ -87,14 +86,13 @@ void GameResultLayer::clickAt(const Vec2& location) {
 }
 
 void GameResultLayer::backToMenu() {
-    m_leaving = true;
     GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-    Director::getInstance()->replaceScene(ChooseLevelScene::create());
+    // A switch that failed (logged) leaves the buttons working.
+    m_leaving = SceneRouter::goToMenu();
 }
 
 void GameResultLayer::replay() {
-    m_leaving = true;
     GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
     // Same level and mode: g_GameInfo still holds them; the battle scene resets the figures.
-    Director::getInstance()->replaceScene(FightScene::create());
+    m_leaving = SceneRouter::goToBattle();
 }

@@ -1,8 +1,8 @@
 #include "ui/ScriptErrorLayer.h"
 
-#include "app/ChooseLevelScene.h"
 #include "common/GameSound.h"
 #include "common/GameUIHelp.h"
+#include "common/SceneRouter.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelTTF.h"
@@ -56,8 +56,8 @@ bool ScriptErrorLayer::init() {
 
 void ScriptErrorLayer::backToMenu() {
     if (m_leaving) return;
-    m_leaving = true;
     GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
     Director::getInstance()->setTimeScale(1.0f);
-    Director::getInstance()->replaceScene(ChooseLevelScene::create());
+    // A switch that failed (logged) leaves the button working.
+    m_leaving = SceneRouter::goToMenu();
 }

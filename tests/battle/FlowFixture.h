@@ -5,6 +5,7 @@
 #include "../app/RecordingAudio.h"
 #include "../engine/EngineFixture.h"
 
+#include "app/SceneRoutes.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
@@ -43,6 +44,7 @@ protected:
         TecDataManager::getInstance()->reload();
         AchieveDataManager::getInstance()->reload();
         g_GameInfo = GameInfo{};
+        installSceneRoutes();
         eng::Random::seed(1);
         director()->setTimeScale(1.0f);
     }

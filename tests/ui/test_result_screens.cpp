@@ -4,6 +4,8 @@
 
 #include "app/ChooseLevelScene.h"
 #include "app/FightScene.h"
+#include "app/SceneRoutes.h"
+#include "common/SceneRouter.h"
 #include "engine/Event.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
@@ -227,6 +229,19 @@ TEST_F(ResultTest, LoseSkinFollowsTheDistanceAndBackGoesToTheMenu) {
     GameLoseLayer* lose = show<GameLoseLayer>();
     EXPECT_EQ(lose->getSkinName(), "c");
     stepUntilReady(lose);
+    tap(lose->getBanner()->getBoneWorldPosition("back"));
+    EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(ResultTest, WithoutARouteTheButtonsStayAndWorkOnceOneIsInstalled) {
+    battleFigures(8, 30, 100, 0, 0, 0);
+    GameLoseLayer* lose = show<GameLoseLayer>();
+    stepUntilReady(lose);
+    SceneRouter::reset();
+    tap(lose->getBanner()->getBoneWorldPosition("back"));
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    EXPECT_TRUE(logMentions("no route installed"));
+    installSceneRoutes();
     tap(lose->getBanner()->getBoneWorldPosition("back"));
     EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
 }
