@@ -245,7 +245,8 @@ bool FightLayer::touchBegan(Touch* touch) {
 
 void FightLayer::touchMoved(Touch* touch) {
     if (!m_touchControl) return;
-    const float dx = touch->getDelta().x;
+    // The steering sensitivity chosen in the settings scales the finger's movement.
+    const float dx = touch->getDelta().x * UserDataManager::getInstance()->getMoveRatio();
     const float x = std::clamp(m_role->getPositionX() + dx, kDragMinX, kDragMaxX);
     m_role->setPositionX(x);
     m_role->setWingmanPos();

@@ -5,6 +5,7 @@
 #include "common/Notifications.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "player/RoleCar.h"
 #include "ui/SettingLayer.h"
 
 #include <cstring>
@@ -155,4 +156,46 @@ TEST_F(SettingsTest, DotsAndKnobsAreThumbSized) {
     // A thumb landing beside the small dot still chooses it.
     tap(centreOf(s->getDot(0)) + Vec2(-30, 35));
     EXPECT_FLOAT_EQ(user->getMoveRatio(), 0.9f);
+}
+
+TEST_F(SettingsTest, TheCarSteersWithTheChosenSensitivity) {
+    struct Case {
+        int dot;
+        float moved; ///< by a finger drag of 100 points to the right
+    };
+    for (Case c : {Case{0, 90}, Case{1, 100}, Case{2, 110}}) {
+        SCOPED_TRACE(c.dot);
+        SettingLayer* s = open();
+        tap(s->getDot(c.dot));
+        tap(s->getBackButton());
+        FightLayer* battle = FightLayer::getInstance();
+        menu->addChild(battle);
+        const float x0 = battle->getRole()->getPositionX();
+        director()->getEventDispatcher()->dispatchTouchBegan(2, Vec2(300, 300));
+        director()->getEventDispatcher()->dispatchTouchMoved(2, Vec2(350, 300));
+        director()->getEventDispatcher()->dispatchTouchMoved(2, Vec2(400, 300));
+        EXPECT_NEAR(battle->getRole()->getPositionX() - x0, c.moved, 1e-3);
+        director()->getEventDispatcher()->dispatchTouchEnded(2, Vec2(400, 300));
+        FightLayer::destroyInstance();
+    }
+}
+
+TEST_F(SettingsTest, SwitchesChosenHereHoldAtTheNextStart) {
+    SettingLayer* s = open();
+    tap(s->getSoundKnob());
+    tap(s->getMusicKnob());
+    tap(s->getBackButton());
+    // The next start: the profile from disk, the sound service copying its switches.
+    fromDisk();
+    GameSound::getInstance()->setMusicIsOpen(true);
+    GameSound::getInstance()->setEffectIsOpen(true);
+    ASSERT_TRUE(GameSound::getInstance()->init());
+    audio.calls.clear();
+    GameSound::getInstance()->playMusic("sound/bgm.mp3", true);
+    GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
+    GameSound::getInstance()->playRoleShootEffect();
+    GameSound::getInstance()->stopRoleShootEffect();
+    EXPECT_EQ(audio.count("playMusic"), 0u);
+    EXPECT_EQ(audio.count("playEffect"), 0u);
+    EXPECT_EQ(audio.count("stopEffect"), 0u);
 }
