@@ -85,6 +85,7 @@ ASSETGEN_RECIPE(ui_shop) {
         for (int n = 1; n <= 4; ++n) a.add("car_shop/shop_item_" + std::to_string(n) + ".png", coinPile(n));
         a.add("car_shop/money_frame.png", card(310, 390, 0x3a4a78, 0x1a2040));
         a.add("car_shop/shop_title.png", title("SHOP", 420, 90, 64));
+        a.add("car_shop/equ_title.png", title("EQUIPMENT", 460, 90, 58));
         a.add("car_shop/price_diamond.png", diamond(40));
         ctx.writeAtlas(a);
     }
