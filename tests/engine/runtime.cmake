@@ -8,7 +8,9 @@ add_executable(engine_runtime_tests
   ${CMAKE_SOURCE_DIR}/player/GameSkeletonCache.cpp
 )
 target_include_directories(engine_runtime_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(engine_runtime_tests PRIVATE engine_core engine_backend_null PkgConfig::ZLIB GTest::gtest_main)
+# The SDL platform only for its image decoder: real particle files embed TIFF as well as PNG.
+target_link_libraries(engine_runtime_tests PRIVATE engine_core engine_backend_null engine_platform_sdl PkgConfig::ZLIB
+  GTest::gtest_main)
 target_compile_definitions(engine_runtime_tests PRIVATE
   SKARNWELL_TESTDATA="${SKARNWELL_TESTDATA}"
   SKARNWELL_RUNTIME_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")

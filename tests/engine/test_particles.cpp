@@ -5,6 +5,10 @@
 #include "engine/Plist.h"
 #include "engine/Random.h"
 #include "engine/Renderer.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+
+#include "SdlPlatform.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -253,29 +257,34 @@ TEST(ParticleConfig, RejectsOutOfRangeValues) {
     EXPECT_FLOAT_EQ(cfg.speed, 3.5f);
 }
 
-TEST(ParticleConfig, EmbeddedTexturesPngAcceptedTiffRejected) {
+TEST(ParticleConfig, EmbeddedTexturesPngOrTiffCompressedOrNot) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<uint8_t> tiffLE = {'I', 'I', 42, 0, 8, 0, 0, 0}, tiffBE = {'M', 'M', 0, 42, 0, 0, 0, 8};
     std::vector<uint8_t> out;
     std::string err;
-    EXPECT_TRUE(unpackParticleTexture(packed(png), out, err)) << err;
-    EXPECT_EQ(out, png);
-    std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    EXPECT_FALSE(unpackParticleTexture(packed(tiff), out, err));
-    EXPECT_NE(err.find("TIFF"), std::string::npos);
-    EXPECT_FALSE(unpackParticleTexture(base64(tiff), out, err)) << "uncompressed TIFF";
-    EXPECT_NE(err.find("TIFF"), std::string::npos);
-    EXPECT_TRUE(unpackParticleTexture(base64(png), out, err)) << "uncompressed PNG";
+    for (const auto& pic : {png, tiffLE, tiffBE}) {
+        EXPECT_TRUE(unpackParticleTexture(packed(pic), out, err)) << err;
+        EXPECT_EQ(out, pic);
+        EXPECT_TRUE(unpackParticleTexture(base64(pic), out, err)) << "uncompressed: " << err;
+        EXPECT_EQ(out, pic);
+    }
     EXPECT_FALSE(unpackParticleTexture(packed({'G', 'I', 'F', '8'}), out, err));
-    EXPECT_NE(err.find("not a PNG"), std::string::npos);
+    EXPECT_NE(err.find("not a PNG or TIFF"), std::string::npos);
+    EXPECT_TRUE(out.empty());
     EXPECT_FALSE(unpackParticleTexture("!!!!", out, err));
     EXPECT_FALSE(unpackParticleTexture(base64({1, 2, 3, 4, 5, 6}), out, err));
     EXPECT_NE(err.find("gzip"), std::string::npos);
 }
 
-TEST(ParticleConfig, RealFilesFromOtherTools) {
+// Every real emitter becomes a system that draws its own picture, the embedded TIFFs (one raw,
+// one gzipped) through the platform's decoder like the PNGs beside the other files.
+TEST_F(ParticleTest, RealFilesFromOtherToolsDrawTheirTextures) {
     std::string dir = std::string(SKARNWELL_TESTDATA) + "/particles/";
     if (!std::filesystem::exists(dir + "fire.plist")) GTEST_SKIP() << "no testdata";
-    int files = 0;
+    TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+    std::vector<std::string> logged;
+    setLogSink([&](LogLevel, const std::string& l) { logged.push_back(l); });
+    int files = 0, embedded = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".plist") continue;
         ++files;
@@ -287,15 +296,37 @@ TEST(ParticleConfig, RealFilesFromOtherTools) {
         ASSERT_TRUE(parseParticleConfig(pr.root.asValueMap(), c, err)) << name << ": " << err;
         EXPECT_GT(c.maxParticles, 0) << name;
         EXPECT_GT(c.emissionRate(), 0) << name;
-        if (!c.textureImageData.empty()) {
+        if (!c.textureImageData.empty() && !std::filesystem::exists(dir + c.textureFileName)) {
+            ++embedded;
             std::vector<uint8_t> bytes;
-            bool tiff = name.find("ex.plist") != std::string::npos || name.find("duman-2.plist") != std::string::npos;
-            EXPECT_EQ(unpackParticleTexture(c.textureImageData, bytes, err), !tiff) << name << ": " << err;
-            if (tiff) {
-                EXPECT_NE(err.find("TIFF"), std::string::npos) << name; // one raw, one gzipped
-            }
+            Image img;
+            ASSERT_TRUE(unpackParticleTexture(c.textureImageData, bytes, err)) << name << ": " << err;
+            ASSERT_TRUE(decodeImageSdl(bytes, img, err)) << name << ": " << err;
+            int opaque = 0;
+            for (size_t i = 3; i < img.rgba.size(); i += 4) opaque += img.rgba[i] > 0;
+            EXPECT_GT(opaque, img.width * img.height / 20) << name << ": a picture, not a blank";
         }
+
+        ParticleSystem* p = ParticleSystem::create(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_TRUE(p->isLoaded()) << name;
+        ASSERT_NE(p->getTexture(), nullptr) << name;
+        EXPECT_FALSE(p->getTexture()->isPlaceholder()) << name;
+        EXPECT_GT(p->getTexture()->getPixelsWide(), 1) << name;
+        p->setPosition(360, 640);
+        scene->addChild(p);
+        for (int i = 0; i < 30; ++i) p->update(1.0f / 60);
+        EXPECT_GT(p->getParticleCount(), 0) << name;
+        Renderer* r = Renderer::getInstance();
+        r->discard();
+        p->visit(Affine(), true);
+        r->flush(&device);
+        EXPECT_EQ(r->lastDrawCalls(), 1) << name;
+        p->removeFromParent();
     }
+    setLogSink(nullptr);
+    for (const auto& l : logged) ADD_FAILURE() << l;
+    EXPECT_EQ(embedded, 2) << "ex.plist and duman-2.plist embed their TIFF";
     EXPECT_GE(files, 5);
     PlistResult fire = parsePlist(FileUtils::getInstance()->getStringFromFile(dir + "fire.plist"), "fire");
     ParticleConfig c;

@@ -51,8 +51,9 @@ struct ParticleConfig {
 /// a value is out of range (negative counts, absurd sizes, non-finite numbers).
 bool parseParticleConfig(const ValueMap& dict, ParticleConfig& out, std::string& error);
 
-/// Unpacks `textureImageData` to picture bytes (base64, then gzip or zlib). False with `error`
-/// when damaged, or when the picture is a TIFF (not supported: re-save it as PNG) or not a PNG.
-bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& png, std::string& error);
+/// Unpacks `textureImageData` to picture bytes (base64, then gzip or zlib, or neither). The
+/// picture is a PNG or a TIFF, for the installed image decoder; false with `error` when the data
+/// is damaged or holds anything else.
+bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& picture, std::string& error);
 
 } // namespace eng

@@ -15,7 +15,7 @@
 
 namespace eng {
 
-/// Turns file bytes into pixels; the platform installs one (PNG, JPG).
+/// Turns file bytes into pixels; the platform installs one (PNG, JPG, TIFF).
 using ImageDecoder = std::function<bool(const std::vector<uint8_t>& bytes, Image& out, std::string& error)>;
 
 class TextureCache {

@@ -127,8 +127,8 @@ bool parseParticleConfig(const ValueMap& dict, ParticleConfig& c, std::string& e
     return r.ok;
 }
 
-bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& png, std::string& error) {
-    png.clear();
+bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& picture, std::string& error) {
+    picture.clear();
     std::vector<uint8_t> packed;
     if (!decodeBase64(base64, packed) || packed.empty()) {
         error = "embedded texture is not base64";
@@ -139,28 +139,21 @@ bool unpackParticleTexture(const std::string& base64, std::vector<uint8_t>& png,
     auto starts = [](const std::vector<uint8_t>& b, const uint8_t* m, size_t n) {
         return b.size() >= n && std::equal(m, m + n, b.begin());
     };
-    auto isTiff = [&](const std::vector<uint8_t>& b) { return starts(b, kTiffLE, 4) || starts(b, kTiffBE, 4); };
+    auto isPicture = [&](const std::vector<uint8_t>& b) {
+        return starts(b, kPng, 8) || starts(b, kTiffLE, 4) || starts(b, kTiffBE, 4);
+    };
     // Some tools embed the picture without compressing it: look before inflating.
-    if (isTiff(packed)) {
-        error = "embedded texture is a TIFF, which is not supported; save it as PNG";
-        return false;
-    }
-    if (starts(packed, kPng, 8)) {
-        png = std::move(packed);
+    if (isPicture(packed)) {
+        picture = std::move(packed);
         return true;
     }
-    if (!inflateData(packed, png)) {
+    if (!inflateData(packed, picture)) {
         error = "embedded texture is not gzip or zlib data, or is damaged";
         return false;
     }
-    if (isTiff(png)) {
-        error = "embedded texture is a TIFF, which is not supported; save it as PNG";
-        png.clear();
-        return false;
-    }
-    if (!starts(png, kPng, 8)) {
-        error = "embedded texture is not a PNG";
-        png.clear();
+    if (!isPicture(picture)) {
+        error = "embedded texture is not a PNG or TIFF";
+        picture.clear();
         return false;
     }
     return true;

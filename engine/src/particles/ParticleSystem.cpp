@@ -78,9 +78,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         std::string key = plistFile + "#" + cfg.textureFileName;
         tex = tc->getTextureForKey(key);
         if (!tex) {
-            std::vector<uint8_t> png;
+            std::vector<uint8_t> picture;
             Image img;
-            if (!unpackParticleTexture(cfg.textureImageData, png, err) || !tc->decode(png, img, err)) {
+            if (!unpackParticleTexture(cfg.textureImageData, picture, err) || !tc->decode(picture, img, err)) {
                 logOnce("particles-texture:" + plistFile, "particles " + plistFile + ": " + err);
                 tex = standIn(key, plistFile);
             } else if ((tex = Texture2D::createWithImage(img, key))) {
