@@ -1,9 +1,11 @@
 #include "engine/Renderer.h"
 
+#include "engine/Log.h"
 #include "engine/Texture2D.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <string>
 
 namespace eng {
 
@@ -12,59 +14,96 @@ Renderer* Renderer::getInstance() {
     return &r;
 }
 
-static Renderer::Cmd geometryCmd(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader,
-                                 float alphaThreshold, int firstVert, int vertCount, int firstIndex, int indexCount) {
-    Renderer::Cmd c{};
+template <class T>
+void Renderer::FrameArray<T>::grow(size_t need) {
+    size_t cap = std::max<size_t>({need, cap_ * 2, 1024});
+    auto fresh = std::make_unique_for_overwrite<T[]>(cap);
+    if (size_) std::memcpy(fresh.get(), data_.get(), size_ * sizeof(T));
+    data_ = std::move(fresh);
+    cap_ = cap;
+}
+
+// Extends the last piece when it is geometry of the same kind, depth and look (the common case
+// of many sprites from one atlas), so a frame of thousands of sprites queues a few pieces.
+// Neighbours of equal depth stay neighbours after the depth sort, so merging them draws the same.
+Renderer::Cmd* Renderer::openGeometry(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader,
+                                      float alphaThreshold, Kind kind, int vertCount) {
+    if (globalZ != globalZ) globalZ = 0; // NaN would break the depth order
+    uint32_t handle = tex ? tex->getHandle() : 0;
+    if (!cmds_.empty()) {
+        Cmd& last = cmds_.back();
+        if (last.kind == kind && last.globalZ == globalZ && last.texKey == tex && last.state.texture == handle &&
+            last.state.blend == blend && last.state.shader == shader && last.state.alphaThreshold == alphaThreshold) {
+            last.vertCount += vertCount;
+            return &last;
+        }
+    }
+    Cmd& c = cmds_.emplace_back();
     c.globalZ = globalZ;
-    c.kind = 0;
-    c.texture = tex ? tex->getHandle() : 0;
+    c.kind = kind;
     c.texKey = tex;
-    c.blend = blend;
-    c.shader = shader;
-    c.alphaThreshold = alphaThreshold;
-    c.firstVert = firstVert;
+    c.state = DrawState{handle, blend, shader, alphaThreshold};
+    c.firstVert = int(verts_.size());
     c.vertCount = vertCount;
-    c.firstIndex = firstIndex;
-    c.indexCount = indexCount;
-    return c;
+    c.firstIndex = int(indices_.size());
+    c.indexCount = 0;
+    return &c;
 }
 
 void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads,
                         int count, float alphaThreshold) {
     if (count <= 0) return;
-    Cmd c = geometryCmd(globalZ, tex, blend, shader, alphaThreshold, int(verts_.size()), count * 4,
-                        int(indices_.size()), count * 6);
-    for (int i = 0; i < count; ++i) {
-        const Quad& q = quads[i];
-        uint16_t b = uint16_t(i * 4);
-        verts_.push_back(q.bl);
-        verts_.push_back(q.br);
-        verts_.push_back(q.tl);
-        verts_.push_back(q.tr);
-        const uint16_t idx[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
-        indices_.insert(indices_.end(), idx, idx + 6);
-    }
-    cmds_.push_back(c);
+    Quad* out = allocQuads(globalZ, tex, blend, shader, count, alphaThreshold);
+    std::memcpy(static_cast<void*>(out), quads, sizeof(Quad) * size_t(count));
+}
+
+Quad* Renderer::allocQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, int count,
+                           float alphaThreshold) {
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
+    if (count <= 0) return nullptr;
+    openGeometry(globalZ, tex, blend, shader, alphaThreshold, Kind::Quads, count * 4);
+    return reinterpret_cast<Quad*>(verts_.extend(size_t(count) * 4));
 }
 
 void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
                             int vertCount, const uint16_t* indices, int indexCount, float alphaThreshold) {
     if (vertCount <= 0 || indexCount <= 0) return;
-    Cmd c = geometryCmd(globalZ, tex, blend, shader, alphaThreshold, int(verts_.size()), vertCount,
-                        int(indices_.size()), indexCount);
-    verts_.insert(verts_.end(), verts, verts + vertCount);
-    indices_.insert(indices_.end(), indices, indices + indexCount);
-    cmds_.push_back(c);
+    if (vertCount > kMaxBatchVertices) {
+        logOnce("renderer:triangles", "renderer: dropped a triangle list of " + std::to_string(vertCount) +
+                                          " vertices (one draw holds " + std::to_string(kMaxBatchVertices) + ")");
+        return;
+    }
+    if (*std::max_element(indices, indices + indexCount) >= vertCount) {
+        logOnce("renderer:indices", "renderer: dropped a triangle list with an index past its vertices");
+        return;
+    }
+    Cmd* c = openGeometry(globalZ, tex, blend, shader, alphaThreshold, Kind::Triangles, vertCount);
+    // A merged list would pass the index limit: give it a piece of its own.
+    if (c->vertCount > kMaxBatchVertices) {
+        c->vertCount -= vertCount;
+        c = &cmds_.emplace_back(*c);
+        c->firstVert = int(verts_.size());
+        c->vertCount = vertCount;
+        c->firstIndex = int(indices_.size());
+        c->indexCount = 0;
+    }
+    int base = int(verts_.size()) - c->firstVert;
+    std::memcpy(verts_.extend(size_t(vertCount)), verts, sizeof(Vertex) * size_t(vertCount));
+    uint16_t* out = indices_.extend(size_t(indexCount));
+    for (int i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
+    c->indexCount += indexCount;
 }
 
 void Renderer::addStencil(float globalZ, StencilOp op, int level, bool inverted) {
-    Cmd c{};
+    if (globalZ != globalZ) globalZ = 0;
+    Cmd& c = cmds_.emplace_back();
     c.globalZ = globalZ;
-    c.kind = 1;
+    c.kind = Kind::Stencil;
     c.op = op;
     c.level = level;
     c.inverted = inverted;
-    cmds_.push_back(c);
+    c.texKey = nullptr;
+    c.firstVert = c.vertCount = c.firstIndex = c.indexCount = 0;
 }
 
 void Renderer::discard() {
@@ -74,44 +113,101 @@ void Renderer::discard() {
 }
 
 void Renderer::flush(RenderDevice* dev) {
-    order_.resize(cmds_.size());
-    std::iota(order_.begin(), order_.end(), size_t(0));
-    // Queue order breaks ties, so a plain sort is stable here and needs no buffer.
-    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-        return cmds_[a].globalZ < cmds_[b].globalZ || (cmds_[a].globalZ == cmds_[b].globalZ && a < b);
-    });
     int before = dev->stats().drawCalls;
-    batchVerts_.clear();
+    bool inOrder = true;
+    for (size_t i = 1; i < cmds_.size() && inOrder; ++i) inOrder = cmds_[i - 1].globalZ <= cmds_[i].globalZ;
+    if (inOrder) {
+        // The usual frame: the queue is already the drawing order, so its vertices go to the
+        // device as they were written.
+        dev->setFrameVertices(verts_.data(), int(verts_.size()));
+        drawInOrder(dev, cmds_.data(), cmds_.size());
+    } else {
+        keys_.resize(cmds_.size());
+        for (size_t i = 0; i < cmds_.size(); ++i) keys_[i] = {cmds_[i].globalZ, uint32_t(i)};
+        std::sort(keys_.begin(), keys_.end(),
+                  [](const SortKey& a, const SortKey& b) { return a.z < b.z || (a.z == b.z && a.seq < b.seq); });
+        sortedCmds_.resize(cmds_.size());
+        sortedVerts_.clear();
+        Vertex* out = sortedVerts_.extend(verts_.size());
+        int at = 0;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            Cmd c = cmds_[keys_[i].seq];
+            if (c.vertCount)
+                std::memcpy(out + at, verts_.data() + c.firstVert, sizeof(Vertex) * size_t(c.vertCount));
+            c.firstVert = at;
+            at += c.vertCount;
+            sortedCmds_[i] = c;
+        }
+        dev->setFrameVertices(sortedVerts_.data(), int(sortedVerts_.size()));
+        drawInOrder(dev, sortedCmds_.data(), sortedCmds_.size());
+    }
+    lastDrawCalls_ = dev->stats().drawCalls - before;
+    discard();
+}
+
+// Pieces in drawing order whose vertices follow one another. A batch is a run of pieces with one
+// look and at most kMaxBatchVertices vertices; quads alone use the device's fixed index pattern,
+// a batch holding triangles gets indices of its own.
+void Renderer::drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count) {
+    struct Batch {
+        const Cmd* look = nullptr;
+        int first = 0, count = 0;
+        bool indexed = false;
+    } b;
     batchIdx_.clear();
-    const Cmd* open = nullptr;
     auto submit = [&] {
-        if (open && !batchIdx_.empty())
-            dev->drawTriangles(batchVerts_.data(), int(batchVerts_.size()), batchIdx_.data(), int(batchIdx_.size()),
-                               open->texture, open->blend, open->shader, open->alphaThreshold);
-        batchVerts_.clear();
+        if (b.look && b.count) {
+            if (b.indexed)
+                dev->drawTriangles(b.first, b.count, batchIdx_.data(), int(batchIdx_.size()), b.look->state);
+            else
+                dev->drawQuads(b.first, b.count / 4, b.look->state);
+        }
+        b = Batch{};
         batchIdx_.clear();
-        open = nullptr;
     };
-    for (size_t oi : order_) {
-        const Cmd& c = cmds_[oi];
-        if (c.kind == 1) {
+    auto sameLook = [&](const Cmd& c) {
+        return b.look && b.look->texKey == c.texKey && b.look->state.texture == c.state.texture &&
+               b.look->state.blend == c.state.blend && b.look->state.shader == c.state.shader &&
+               b.look->state.alphaThreshold == c.state.alphaThreshold;
+    };
+    auto open = [&](const Cmd& c, int first) {
+        submit();
+        b.look = &c;
+        b.first = first;
+    };
+    const uint16_t* pattern = quadIndexPattern();
+    for (size_t i = 0; i < count; ++i) {
+        const Cmd& c = cmds[i];
+        if (c.kind == Kind::Stencil) {
             submit();
             dev->stencil(c.op, c.level, c.inverted);
             continue;
         }
-        bool same = open && open->texKey == c.texKey && open->blend == c.blend && open->shader == c.shader &&
-                    open->alphaThreshold == c.alphaThreshold;
-        if (!same || batchVerts_.size() + size_t(c.vertCount) > 65535) {
-            submit();
-            open = &c;
+        if (c.kind == Kind::Quads) {
+            int first = c.firstVert, left = c.vertCount;
+            if (!sameLook(c)) open(c, first);
+            while (left > 0) {
+                if (b.count == kMaxBatchVertices) open(c, first);
+                int take = std::min(left, kMaxBatchVertices - b.count);
+                if (b.indexed)
+                    for (int q = 0; q < take / 4; ++q)
+                        for (int k = 0; k < 6; ++k) batchIdx_.push_back(uint16_t(b.count + q * 4 + pattern[k]));
+                b.count += take;
+                first += take;
+                left -= take;
+            }
+            continue;
         }
-        uint16_t base = uint16_t(batchVerts_.size());
-        batchVerts_.insert(batchVerts_.end(), verts_.begin() + c.firstVert, verts_.begin() + c.firstVert + c.vertCount);
-        for (int i = 0; i < c.indexCount; ++i) batchIdx_.push_back(uint16_t(base + indices_[size_t(c.firstIndex + i)]));
+        if (!sameLook(c) || b.count + c.vertCount > kMaxBatchVertices) open(c, c.firstVert);
+        if (!b.indexed) {
+            b.indexed = true;
+            batchIdx_.assign(pattern, pattern + size_t(b.count / 4) * 6);
+        }
+        const uint16_t* src = indices_.data() + c.firstIndex;
+        for (int k = 0; k < c.indexCount; ++k) batchIdx_.push_back(uint16_t(b.count + src[k]));
+        b.count += c.vertCount;
     }
     submit();
-    lastDrawCalls_ = dev->stats().drawCalls - before;
-    discard();
 }
 
 } // namespace eng

@@ -80,8 +80,10 @@ GLRenderDevice::GLRenderDevice(float w, float h) : designW_(w), designH_(h), vie
 GLRenderDevice::~GLRenderDevice() {
     for (auto& p : programs_)
         if (p.id) glDeleteProgram(p.id);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
+    for (GLuint& b : ring_)
+        if (b) glDeleteBuffers(1, &b);
+    for (GLuint* b : {&quadIbo_, &ibo_, &screenVbo_})
+        if (*b) glDeleteBuffers(1, b);
     if (white_) glDeleteTextures(1, &white_);
 }
 
@@ -113,8 +115,20 @@ bool GLRenderDevice::init() {
     if (!buildProgram(programs_[0], kPlain) || !buildProgram(programs_[1], kGrey) ||
         !buildProgram(programs_[2], kAlphaTest))
         return false;
-    glGenBuffers(1, &vbo_);
+    glGenBuffers(kRing, ring_);
     glGenBuffers(1, &ibo_);
+    glGenBuffers(1, &quadIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint16_t) * size_t(kMaxBatchQuads) * 6), quadIndexPattern(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &screenVbo_);
+    const Vertex screen[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                              {designW_, 0, 255, 255, 255, 255, 0, 0},
+                              {0, designH_, 255, 255, 255, 255, 0, 0},
+                              {designW_, designH_, 255, 255, 255, 255, 0, 0}};
+    glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof screen, screen, GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     Image w;
     w.width = w.height = 2;
     w.rgba.assign(16, 255);
@@ -167,6 +181,9 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     boundProgram_ = -1;
     boundTexture_ = 0xFFFFFFFF;
     boundBlend_ = {0, 0};
+    boundVbo_ = 0;
+    boundFirst_ = -1;
+    frameVertices_ = 0;
     stencilLevel_ = 0;
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_SCISSOR_TEST);
@@ -185,9 +202,25 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void GLRenderDevice::drawTriangles(const Vertex* verts, int vertCount, const uint16_t* indices, int indexCount,
-                                   uint32_t texture, BlendFunc blend, ShaderKind shader, float alphaThreshold) {
-    int prog = writingMask_ ? 2 : (shader == ShaderKind::Grey ? 1 : shader == ShaderKind::AlphaTest ? 2 : 0);
+void GLRenderDevice::setFrameVertices(const Vertex* verts, int count) {
+    ringAt_ = (ringAt_ + 1) % kRing;
+    frameVbo_ = ring_[ringAt_];
+    frameVertices_ = count;
+    boundFirst_ = -1;
+    glBindBuffer(GL_ARRAY_BUFFER, frameVbo_);
+    boundVbo_ = frameVbo_;
+    if (count <= 0) return;
+    auto bytes = uint32_t(sizeof(Vertex) * size_t(count));
+    if (bytes > ringSize_[ringAt_]) {
+        // Grow with room to spare, so a frame a little busier than the last does not reallocate.
+        ringSize_[ringAt_] = std::max(bytes + bytes / 2, uint32_t(64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ringSize_[ringAt_]), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts);
+}
+
+void GLRenderDevice::apply(const DrawState& st) {
+    int prog = writingMask_ ? 2 : (st.shader == ShaderKind::Grey ? 1 : st.shader == ShaderKind::AlphaTest ? 2 : 0);
     Program& p = programs_[prog];
     if (boundProgram_ != prog) {
         glUseProgram(p.id);
@@ -195,42 +228,67 @@ void GLRenderDevice::drawTriangles(const Vertex* verts, int vertCount, const uin
         glUniform1i(p.uTex, 0);
         boundProgram_ = prog;
     }
-    if (prog == 2) glUniform1f(p.uThreshold, std::max(alphaThreshold, 0.0f));
-    uint32_t tex = texture ? texture : white_;
+    if (prog == 2) glUniform1f(p.uThreshold, std::max(st.alphaThreshold, 0.0f));
+    uint32_t tex = st.texture ? st.texture : white_;
     if (tex != boundTexture_) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
         boundTexture_ = tex;
         ++stats_.textureBinds;
     }
-    if (!(blend == boundBlend_)) {
-        glBlendFunc(blend.src, blend.dst);
-        boundBlend_ = blend;
+    if (!(st.blend == boundBlend_)) {
+        glBlendFunc(st.blend.src, st.blend.dst);
+        boundBlend_ = st.blend;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * size_t(vertCount)), verts, GL_STREAM_DRAW);
+}
+
+void GLRenderDevice::bindVertices(uint32_t vbo, int firstVertex) {
+    if (vbo == boundVbo_ && firstVertex == boundFirst_) return;
+    if (vbo != boundVbo_) glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    boundVbo_ = vbo;
+    boundFirst_ = firstVertex;
+    // ES 2 has no base vertex: each batch points the attributes at its first vertex instead.
+    size_t base = sizeof(Vertex) * size_t(firstVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(base + offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, u)));
+}
+
+void GLRenderDevice::drawQuads(int firstVertex, int quadCount, const DrawState& st) {
+    if (quadCount <= 0 || firstVertex < 0 || firstVertex + quadCount * 4 > frameVertices_ || quadCount > kMaxBatchQuads)
+        return;
+    apply(st);
+    bindVertices(frameVbo_, firstVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    stats_.vertices += quadCount * 4;
+}
+
+void GLRenderDevice::drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
+                                   const DrawState& st) {
+    if (indexCount <= 0 || firstVertex < 0 || firstVertex + vertexCount > frameVertices_ ||
+        vertexCount > kMaxBatchVertices)
+        return;
+    apply(st);
+    bindVertices(frameVbo_, firstVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint16_t) * size_t(indexCount)), indices, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
-    stats_.vertices += vertCount;
+    stats_.vertices += vertexCount;
 }
 
 void GLRenderDevice::fullScreenQuad() {
-    Vertex v[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
-                   {designW_, 0, 255, 255, 255, 255, 0, 0},
-                   {0, designH_, 255, 255, 255, 255, 0, 0},
-                   {designW_, designH_, 255, 255, 255, 255, 0, 0}};
-    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
     bool saved = writingMask_;
     writingMask_ = false;
-    drawTriangles(v, 4, idx, 6, 0, BlendFunc::alpha(), ShaderKind::Normal, 0);
+    apply(DrawState{0, BlendFunc::alpha(), ShaderKind::Normal, 0});
+    bindVertices(screenVbo_, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    stats_.vertices += 4;
     writingMask_ = saved;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws through OpenGL ES 2 (WebGL 1 compatible): one dynamic vertex and index buffer,
-// three small programs (plain, grey, alpha-tested for stencil masks).
+// Draws through OpenGL ES 2 (WebGL 1 compatible): the frame's vertices in one upload to a ring
+// of vertex buffers, a fixed index buffer of the quad pattern, three small programs (plain, grey,
+// alpha-tested for stencil masks).
 #include "engine/RenderDevice.h"
 
 #include <cstdint>
@@ -19,8 +20,10 @@ public:
     void destroyTexture(uint32_t handle) override;
     void setTextureFilter(uint32_t handle, bool linear) override;
     void beginFrame(Color4F clear) override;
-    void drawTriangles(const Vertex* verts, int vertCount, const uint16_t* indices, int indexCount, uint32_t texture,
-                       BlendFunc blend, ShaderKind shader, float alphaThreshold) override;
+    void setFrameVertices(const Vertex* verts, int count) override;
+    void drawQuads(int firstVertex, int quadCount, const DrawState& state) override;
+    void drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
+                       const DrawState& state) override;
     void stencil(StencilOp op, int level, bool inverted) override;
     void endFrame() override;
     void setViewport(int outW, int outH, Rect viewport) override;
@@ -32,13 +35,30 @@ private:
         int uProj = -1, uTex = -1, uThreshold = -1;
     };
     bool buildProgram(Program& p, const char* fragment);
+    /// Program, texture and blend for a draw (each set only when it changes).
+    void apply(const DrawState& state);
+    /// Points the vertex attributes at `firstVertex` of buffer `vbo`.
+    void bindVertices(uint32_t vbo, int firstVertex);
     void fullScreenQuad();
+
+    // Frame vertices go to the next buffer of the ring, so a driver that still reads the
+    // previous frame's buffer need not wait; each keeps its size and only grows.
+    static constexpr int kRing = 3;
 
     float designW_, designH_;
     int outW_ = 1, outH_ = 1;
     Rect viewport_;
     Program programs_[3];
-    uint32_t vbo_ = 0, ibo_ = 0, white_ = 0;
+    uint32_t ring_[kRing] = {}, ringSize_[kRing] = {};
+    int ringAt_ = 0;
+    uint32_t frameVbo_ = 0;  // ring buffer holding this frame's vertices
+    int frameVertices_ = 0;
+    uint32_t quadIbo_ = 0;   // quad pattern, uploaded once
+    uint32_t ibo_ = 0;       // indices of mixed batches
+    uint32_t screenVbo_ = 0; // the full-screen quad of stencil pops
+    uint32_t white_ = 0;
+    uint32_t boundVbo_ = 0;
+    int boundFirst_ = -1;
     uint32_t boundTexture_ = 0xFFFFFFFF;
     int boundProgram_ = -1;
     BlendFunc boundBlend_{0, 0};

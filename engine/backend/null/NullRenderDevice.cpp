@@ -9,12 +9,17 @@ uint32_t NullRenderDevice::createTexture(const Image&) {
     return ++next_;
 }
 
-void NullRenderDevice::drawTriangles(const Vertex*, int vertCount, const uint16_t*, int, uint32_t texture, BlendFunc,
-                                     ShaderKind, float) {
+void NullRenderDevice::count(int vertices, uint32_t texture) {
     ++stats_.drawCalls;
-    stats_.vertices += vertCount;
+    stats_.vertices += vertices;
     if (texture != lastTexture_) ++stats_.textureBinds;
     lastTexture_ = texture;
+}
+
+void NullRenderDevice::drawQuads(int, int quadCount, const DrawState& state) { count(quadCount * 4, state.texture); }
+
+void NullRenderDevice::drawTriangles(int, int vertexCount, const uint16_t*, int, const DrawState& state) {
+    count(vertexCount, state.texture);
 }
 
 } // namespace eng

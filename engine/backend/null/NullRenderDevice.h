@@ -11,9 +11,14 @@ public:
     uint32_t createTexture(const Image& img) override;
     void destroyTexture(uint32_t) override { --liveTextures_; }
     void setTextureFilter(uint32_t, bool) override {}
-    void beginFrame(Color4F) override { stats_ = {}; }
-    void drawTriangles(const Vertex*, int vertCount, const uint16_t*, int, uint32_t texture, BlendFunc, ShaderKind,
-                       float) override;
+    void beginFrame(Color4F) override {
+        stats_ = {};
+        lastTexture_ = 0xFFFFFFFF;
+    }
+    void setFrameVertices(const Vertex*, int) override {}
+    void drawQuads(int firstVertex, int quadCount, const DrawState& state) override;
+    void drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
+                       const DrawState& state) override;
     void stencil(StencilOp, int, bool) override {}
     void endFrame() override {}
     void setViewport(int, int, Rect) override {}
@@ -21,6 +26,7 @@ public:
     int liveTextures() const { return liveTextures_; }
 
 private:
+    void count(int vertices, uint32_t texture);
     uint32_t next_ = 0;
     uint32_t lastTexture_ = 0xFFFFFFFF;
     int liveTextures_ = 0;

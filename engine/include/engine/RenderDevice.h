@@ -39,6 +39,18 @@ struct DeviceStats {
     int textureBinds = 0;
 };
 
+/// What a draw call draws with.
+struct DrawState {
+    uint32_t texture = 0; ///< device handle; 0 means plain white
+    BlendFunc blend;
+    ShaderKind shader = ShaderKind::Normal;
+    float alphaThreshold = 0;
+};
+
+/// Vertices one draw call may reach: its indices are 16 bits wide.
+constexpr int kMaxBatchVertices = 65536;
+constexpr int kMaxBatchQuads = kMaxBatchVertices / 4;
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
@@ -50,9 +62,16 @@ public:
 
     /// Starts a frame: clears to `clear` and the stencil to 0.
     virtual void beginFrame(Color4F clear) = 0;
-    /// Draws indexed triangles with one texture (0 means plain white).
-    virtual void drawTriangles(const Vertex* verts, int vertCount, const uint16_t* indices, int indexCount,
-                               uint32_t texture, BlendFunc blend, ShaderKind shader, float alphaThreshold) = 0;
+    /// Hands over the frame's vertices, once per frame before its draw calls; the draws below
+    /// name ranges of them. `verts` stays valid until endFrame.
+    virtual void setFrameVertices(const Vertex* verts, int count) = 0;
+    /// Draws `quadCount` quads (at most kMaxBatchQuads) of four frame vertices each, starting at
+    /// `firstVertex`, in the order bottom-left, bottom-right, top-left, top-right.
+    virtual void drawQuads(int firstVertex, int quadCount, const DrawState& state) = 0;
+    /// Draws indexed triangles; the indices count from `firstVertex` and stay below
+    /// `vertexCount` (at most kMaxBatchVertices).
+    virtual void drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
+                               const DrawState& state) = 0;
     /// Stencil steps for clipping: BeginWrite(level, inverted) starts drawing the mask of
     /// nesting `level`; BeginTest switches to drawing clipped content; End pops that level.
     virtual void stencil(StencilOp op, int level, bool inverted) = 0;
@@ -68,6 +87,9 @@ public:
 protected:
     DeviceStats stats_;
 };
+
+/// The indices of kMaxBatchQuads quads (0 1 2 2 1 3, then the same 4 vertices on), built once.
+const uint16_t* quadIndexPattern();
 
 /// The device in use; set once by the platform at start-up.
 RenderDevice* currentDevice();

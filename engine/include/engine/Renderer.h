@@ -1,9 +1,11 @@
 #pragma once
 // Collects what the scene graph draws in one frame, orders it by global depth, and sends it
 // to the device in as few batches as possible (consecutive quads sharing texture, blend and
-// shader become one draw call).
+// shader become one draw call, up to the 16-bit index limit).
 #include "engine/RenderDevice.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -19,44 +21,85 @@ class Renderer {
 public:
     static Renderer* getInstance();
 
-    /// Queues quads; `globalZ` lifts them above (or below) the rest of the frame.
+    /// Queues quads; `globalZ` lifts them above (or below) the rest of the frame. Any count:
+    /// the batcher splits what one draw call cannot hold.
     void addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads, int count,
                   float alphaThreshold = 0.0f);
-    /// Queues indexed triangles (draw nodes, skeleton meshes).
+    /// Room for `count` quads queued as addQuads would, to be written in place; valid until the
+    /// next call that queues anything.
+    Quad* allocQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, int count,
+                     float alphaThreshold = 0.0f);
+    /// Queues indexed triangles (draw nodes, skeleton meshes). A list of more than
+    /// kMaxBatchVertices vertices, or with an index past its vertices, is dropped with a log line.
     void addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
                       int vertCount, const uint16_t* indices, int indexCount, float alphaThreshold = 0.0f);
     void addStencil(float globalZ, StencilOp op, int level, bool inverted);
 
-    /// Sorts by global depth (stable) and draws everything queued; clears the queue.
+    /// Orders the queue by global depth (queue order among equals) and draws it; clears the
+    /// queue. Storage is kept for the next frame.
     void flush(RenderDevice* dev);
     /// Drops what was queued without drawing (headless null runs).
     void discard();
 
+    /// Pieces queued so far; neighbours of the same depth and look are one piece.
     int queuedCommands() const { return int(cmds_.size()); }
     /// Draw calls of the last flush.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
-    /// One queued piece of drawing.
+private:
+    enum class Kind : uint8_t { Quads, Triangles, Stencil };
     struct Cmd {
         float globalZ;
-        int kind; // 0 triangles, 1 stencil
-        uint32_t texture;
-        const Texture2D* texKey; // batching key (handles are all 0 on the null device)
-        BlendFunc blend;
-        ShaderKind shader;
-        float alphaThreshold;
-        int firstVert, vertCount, firstIndex, indexCount;
+        Kind kind;
         StencilOp op;
-        int level;
         bool inverted;
+        int level;
+        const Texture2D* texKey; // batching key (handles are all 0 on the null device)
+        DrawState state;
+        int firstVert, vertCount;
+        int firstIndex, indexCount; // triangles: indices from firstVert
+    };
+    struct SortKey {
+        float z;
+        uint32_t seq;
     };
 
-private:
+    /// Growable storage of plain values that keeps its memory from frame to frame and does not
+    /// clear what it hands out (every element is written once, by its producer).
+    template <class T>
+    class FrameArray {
+    public:
+        T* extend(size_t n) {
+            if (size_ + n > cap_) grow(size_ + n);
+            T* p = data_.get() + size_;
+            size_ += n;
+            return p;
+        }
+        void shrinkBy(size_t n) { size_ -= n; }
+        void clear() { size_ = 0; }
+        size_t size() const { return size_; }
+        T* data() { return data_.get(); }
+        const T* data() const { return data_.get(); }
+        T& operator[](size_t i) { return data_[i]; }
+
+    private:
+        void grow(size_t need);
+        std::unique_ptr<T[]> data_;
+        size_t size_ = 0, cap_ = 0;
+    };
+
+    Cmd* openGeometry(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, float alphaThreshold,
+                      Kind kind, int vertCount);
+    void drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count);
+
     std::vector<Cmd> cmds_;
-    std::vector<Vertex> verts_;
-    std::vector<uint16_t> indices_;
-    std::vector<size_t> order_;
-    std::vector<Vertex> batchVerts_;
+    FrameArray<Vertex> verts_;
+    FrameArray<uint16_t> indices_;
+    // Only used when the queue is out of depth order.
+    std::vector<SortKey> keys_;
+    std::vector<Cmd> sortedCmds_;
+    FrameArray<Vertex> sortedVerts_;
+    // Indices of a batch that mixes quads and triangles.
     std::vector<uint16_t> batchIdx_;
     int lastDrawCalls_ = 0;
 };

@@ -1,0 +1,88 @@
+// The GL device draws what the batcher hands it: read back from an offscreen context (skips
+// without one).
+#include "SdlPlatform.h"
+#include "engine/RenderDevice.h"
+#include "engine/Renderer.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+class GLDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatformConfig cfg;
+        cfg.headless = true;
+        platform.init(cfg, {});
+        if (!platform.hasGL()) GTEST_SKIP() << "no offscreen GL context on this machine";
+        dev = platform.device();
+        dev->setViewport(720, 1280, Rect(0, 0, 720, 1280));
+    }
+    void TearDown() override { Renderer::getInstance()->discard(); }
+
+    static Quad box(float x, float y, float size, Color4B c) {
+        auto v = [&](float px, float py) { return Vertex{px, py, c.r, c.g, c.b, c.a, 0, 0}; };
+        return {v(x, y), v(x + size, y), v(x, y + size), v(x + size, y + size)};
+    }
+    /// Pixel at design point (x, y), y up.
+    const uint8_t* at(const Image& img, int x, int y) {
+        return &img.rgba[(size_t(1279 - y) * 720 + size_t(x)) * 4];
+    }
+
+    SdlPlatform platform;
+    RenderDevice* dev = nullptr;
+};
+
+} // namespace
+
+TEST_F(GLDeviceTest, TwentyThousandQuadsInOneRequestEachLandInTheirOwnCell) {
+    // 4 x 4 cells, 180 to a row: quad i lights cell i. Wrapped indices would redraw early quads
+    // in place of the last ones and leave their cells dark.
+    const int n = 20000;
+    std::vector<Quad> quads;
+    for (int i = 0; i < n; ++i) quads.push_back(box(float(i % 180) * 4, float(i / 180) * 4, 4, {255, 255, 255, 255}));
+    Renderer* r = Renderer::getInstance();
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, quads.data(), n);
+    dev->beginFrame({0, 0, 0, 1});
+    r->flush(dev);
+    dev->endFrame();
+    EXPECT_EQ(r->lastDrawCalls(), 2);
+    Image img;
+    ASSERT_TRUE(platform.readPixels(img));
+    int dark = 0;
+    for (int i = 0; i < 180 * 115; ++i) {
+        bool lit = at(img, (i % 180) * 4 + 2, (i / 180) * 4 + 2)[0] > 128;
+        if (lit != (i < n)) ++dark;
+    }
+    EXPECT_EQ(dark, 0) << "cells wrong out of " << 180 * 115;
+}
+
+TEST_F(GLDeviceTest, DepthSortedAndMixedBatchesDrawInTheirOrder) {
+    Renderer* r = Renderer::getInstance();
+    // Red is queued first but lifted above green; blue triangles share the untextured batch.
+    Quad red = box(100, 100, 100, {255, 0, 0, 255}), green = box(100, 100, 100, {0, 255, 0, 255});
+    r->addQuads(1, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &red, 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &green, 1);
+    Quad blue = box(300, 100, 100, {0, 0, 255, 255});
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &blue.bl, 4, idx, 6);
+    Quad white = box(500, 100, 100, {255, 255, 255, 255});
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &white, 1);
+    dev->beginFrame({0, 0, 0, 1});
+    r->flush(dev);
+    dev->endFrame();
+    Image img;
+    ASSERT_TRUE(platform.readPixels(img));
+    const uint8_t* p = at(img, 150, 150);
+    EXPECT_EQ(int(p[0]), 255);
+    EXPECT_EQ(int(p[1]), 0);
+    p = at(img, 350, 150);
+    EXPECT_EQ(int(p[2]), 255);
+    EXPECT_EQ(int(p[0]), 0);
+    p = at(img, 550, 150);
+    EXPECT_EQ(int(p[0]) + p[1] + p[2], 3 * 255);
+    p = at(img, 450, 150);
+    EXPECT_EQ(int(p[0]) + p[1] + p[2], 0);
+}

@@ -1,0 +1,206 @@
+// The batcher: what reaches the device is every queued triangle once, in depth order, in draw
+// calls that respect the 16-bit index limit, stencil steps and changes of look.
+#include "NullRenderDevice.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+/// Records each draw call and the triangles it draws, corner by corner, as the GPU would read them.
+class RecordingDevice : public NullRenderDevice {
+public:
+    struct Call {
+        char what; // 'q' quads, 't' indexed triangles, 's' stencil step
+        int vertices;
+        uint32_t texture;
+    };
+    std::vector<Call> calls;
+    std::vector<Vertex> drawn; // three per triangle, in drawing order
+
+    void setFrameVertices(const Vertex* v, int n) override { frame_.assign(v, v + n); }
+    void drawQuads(int first, int quads, const DrawState& st) override {
+        ASSERT_LE(quads, kMaxBatchQuads);
+        ASSERT_LE(size_t(first + quads * 4), frame_.size());
+        const uint16_t* pattern = quadIndexPattern();
+        for (int i = 0; i < quads * 6; ++i) drawn.push_back(frame_[size_t(first + pattern[i])]);
+        calls.push_back({'q', quads * 4, st.texture});
+        NullRenderDevice::drawQuads(first, quads, st);
+    }
+    void drawTriangles(int first, int count, const uint16_t* idx, int n, const DrawState& st) override {
+        ASSERT_LE(count, kMaxBatchVertices);
+        ASSERT_LE(size_t(first + count), frame_.size());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_LT(idx[i], count);
+            drawn.push_back(frame_[size_t(first + idx[i])]);
+        }
+        calls.push_back({'t', count, st.texture});
+        NullRenderDevice::drawTriangles(first, count, idx, n, st);
+    }
+    void stencil(StencilOp, int, bool) override { calls.push_back({'s', 0, 0}); }
+    std::string shape() const {
+        std::string s;
+        for (const Call& c : calls) s += c.what;
+        return s;
+    }
+
+private:
+    std::vector<Vertex> frame_;
+};
+
+/// A quad whose corners all carry `id` in x, so drawn triangles can be traced back to it.
+Quad tagged(int id) {
+    Vertex v{float(id), 0, 255, 255, 255, 255, 0, 0};
+    Quad q{v, v, v, v};
+    q.br.y = 1, q.tl.y = 2, q.tr.y = 3;
+    return q;
+}
+
+/// The ids of the quads drawn, one per quad (six corners each), checking each is whole.
+std::vector<int> quadsDrawn(const std::vector<Vertex>& drawn) {
+    std::vector<int> ids;
+    for (size_t i = 0; i + 6 <= drawn.size(); i += 6) {
+        int id = int(drawn[i].x);
+        for (size_t k = 0; k < 6; ++k) EXPECT_EQ(int(drawn[i + k].x), id) << "quad " << ids.size() << " is torn";
+        const float ys[6] = {0, 1, 2, 2, 1, 3};
+        for (size_t k = 0; k < 6; ++k) EXPECT_EQ(drawn[i + k].y, ys[k]);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<int> upTo(int n, int from = 0) {
+    std::vector<int> v;
+    for (int i = from; i < n; ++i) v.push_back(i);
+    return v;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void TearDown() override { r->discard(); }
+    Renderer* r = Renderer::getInstance();
+    RecordingDevice dev;
+};
+
+} // namespace
+
+TEST_F(RendererTest, QuadsPastTheIndexLimitAreSplitAndDrawnOnceEach) {
+    struct Case {
+        const char* how;
+        int quads;
+        bool oneRequest;
+        std::string shape;
+    } cases[] = {
+        {"exactly one draw's worth", kMaxBatchQuads, true, "q"},
+        {"one quad more", kMaxBatchQuads + 1, true, "qq"},
+        {"20,000 in one request", 20000, true, "qq"},
+        {"20,000 sprites one by one", 20000, false, "qq"},
+        {"three draws' worth", 2 * kMaxBatchQuads + 7, false, "qqq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        dev.calls.clear();
+        dev.drawn.clear();
+        std::vector<Quad> quads;
+        for (int i = 0; i < c.quads; ++i) quads.push_back(tagged(i));
+        if (c.oneRequest)
+            r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, quads.data(), c.quads);
+        else
+            for (const Quad& q : quads) r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q, 1);
+        r->flush(&dev);
+        EXPECT_EQ(dev.shape(), c.shape);
+        EXPECT_EQ(r->lastDrawCalls(), int(c.shape.size()));
+        EXPECT_EQ(dev.calls[0].vertices, std::min(c.quads, kMaxBatchQuads) * 4);
+        EXPECT_EQ(quadsDrawn(dev.drawn), upTo(c.quads));
+    }
+}
+
+TEST_F(RendererTest, StencilStepsAndLookChangesBreakBatchesInQueueOrder) {
+    Quad q[4] = {tagged(0), tagged(1), tagged(2), tagged(3)};
+    BlendFunc alpha = BlendFunc::alpha();
+    r->addQuads(0, nullptr, alpha, ShaderKind::Normal, &q[0], 1);
+    r->addStencil(0, StencilOp::BeginWrite, 1, false);
+    r->addQuads(0, nullptr, alpha, ShaderKind::Normal, &q[1], 1); // the mask
+    r->addStencil(0, StencilOp::BeginTest, 1, false);
+    r->addQuads(0, nullptr, alpha, ShaderKind::Normal, &q[2], 1);
+    r->addQuads(0, nullptr, alpha, ShaderKind::Grey, &q[3], 1);
+    r->addStencil(0, StencilOp::End, 1, false);
+    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Grey, &q[0], 1);
+    r->flush(&dev);
+    EXPECT_EQ(dev.shape(), "qsqsqqsq");
+    EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(r->queuedCommands(), 0);
+}
+
+TEST_F(RendererTest, InterleavedGlobalDepthsDrawLowestFirstAndKeepQueueOrderAmongEquals) {
+    // Depths 1 0 1 0 -1 with one look: after the sort the pieces of each depth follow one another
+    // and, being alike, share a draw call.
+    const float z[] = {1, 0, 1, 0, -1, 0};
+    for (int i = 0; i < 6; ++i) {
+        Quad q = tagged(i);
+        r->addQuads(z[i], nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q, 1);
+    }
+    r->addStencil(0.5f, StencilOp::BeginWrite, 1, false);
+    r->flush(&dev);
+    EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{4, 1, 3, 5, 0, 2}));
+    EXPECT_EQ(dev.shape(), "qsq");
+
+    // A depth order across the index limit: the upper depth's 10,000 quads were queued first.
+    dev.calls.clear();
+    dev.drawn.clear();
+    for (int i = 0; i < 20000; ++i) {
+        Quad q = tagged(i);
+        r->addQuads(i < 10000 ? 1.0f : 0.0f, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q, 1);
+    }
+    r->flush(&dev);
+    std::vector<int> expect = upTo(20000, 10000), upper = upTo(10000);
+    expect.insert(expect.end(), upper.begin(), upper.end());
+    EXPECT_EQ(quadsDrawn(dev.drawn), expect);
+    EXPECT_EQ(dev.shape(), "qq");
+}
+
+TEST_F(RendererTest, TrianglesShareABatchWithQuadsOfTheSameLook) {
+    // Two triangles of a draw node between untextured quads, then quads again: one indexed call.
+    Vertex tri[4] = {{100, 0, 1, 1, 1, 1, 0, 0}, {100, 1, 1, 1, 1, 1, 0, 0}, {100, 2, 1, 1, 1, 1, 0, 0},
+                     {100, 3, 1, 1, 1, 1, 0, 0}};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    Quad a = tagged(1), b = tagged(2);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &a, 1);
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, tri, 4, idx, 6);
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, tri, 4, idx, 6);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &b, 1);
+    r->flush(&dev);
+    EXPECT_EQ(dev.shape(), "t");
+    EXPECT_EQ(dev.calls[0].vertices, 16);
+    EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{1, 100, 100, 2}));
+}
+
+TEST_F(RendererTest, TriangleListsPastTheLimitFillTheirOwnBatchOrAreDropped) {
+    // Lists that fit alone but not together go to two draw calls.
+    std::vector<Vertex> verts(40000, Vertex{7, 0, 1, 1, 1, 1, 0, 0});
+    std::vector<uint16_t> idx = {0, 1, 39999};
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, verts.data(), 40000, idx.data(), 3);
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, verts.data(), 40000, idx.data(), 3);
+    r->flush(&dev);
+    EXPECT_EQ(dev.shape(), "tt");
+    EXPECT_EQ(dev.drawn.size(), 6u);
+
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    resetLogOnce();
+    dev.calls.clear();
+    verts.resize(kMaxBatchVertices + 1);
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, verts.data(), int(verts.size()), idx.data(), 3);
+    std::vector<uint16_t> past = {0, 1, 5};
+    r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, verts.data(), 5, past.data(), 3);
+    setLogSink(nullptr);
+    r->flush(&dev);
+    EXPECT_EQ(dev.shape(), "");
+    EXPECT_EQ(lines.size(), 2u);
+}
