@@ -182,7 +182,8 @@ void FightLayer::showEnemyScore(int score, const Vec2& point) {
     char text[16];
     std::snprintf(text, sizeof text, "+%d", score);
     label->setString(text);
-    label->setPosition(point);
+    // The point is the enemy's, in the panned object layer; the label floats in this layer.
+    label->setPosition(convertToNodeSpace(m_objectLayer->convertToWorldSpace(point)));
     label->setOpacity(255);
     label->stopAllActions();
     addChild(label, kScoreLabelZ);

@@ -148,6 +148,7 @@ public:
     void enemyDrop(int id, const eng::Vec2& point, bool attracted);
     void dropMoney(int id, int count, const eng::Vec2& point, bool attracted);
     void bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const eng::Vec2& point);
+    /// Floats "+score" at `point` (object-layer space, where the enemy was).
     void showEnemyScore(int score, const eng::Vec2& point);
     void showBossGuide();
     void bossGuideOver();

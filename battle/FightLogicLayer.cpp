@@ -57,10 +57,23 @@ void FightLogicLayer::checkChainsawHitEnemy(RoleCar* car, std::vector<Enemy*>& e
 }
 
 void FightLogicLayer::chainsawHitEnemy(const Rect& rect, std::vector<Enemy*>& enemies) {
+    const Rect saw = intoLayer(rect, m_fightLayer ? m_fightLayer->getObjectLayer() : nullptr);
     walkBackwards(enemies, [&](Enemy* enemy) {
-        if (enemy->hitEnable() && enemy->getEnemyRect().intersectsRect(rect)) enemy->beHit(kKillDamage);
+        if (enemy->hitEnable() && enemy->getEnemyRect().intersectsRect(saw)) enemy->beHit(kKillDamage);
         return true;
     });
+}
+
+Rect FightLogicLayer::intoLayer(const Rect& r, Node* layer) const {
+    if (!layer || !m_fightLayer) return r;
+    Rect out = r;
+    out.origin = layer->convertToNodeSpace(m_fightLayer->convertToWorldSpace(r.origin));
+    return out;
+}
+
+Vec2 FightLogicLayer::outOfLayer(Node* layer, const Vec2& p) const {
+    if (!layer || !m_fightLayer) return p;
+    return m_fightLayer->convertToNodeSpace(layer->convertToWorldSpace(p));
 }
 
 void FightLogicLayer::checkRoleHitEnemy(RoleCar* car, std::vector<Enemy*>& enemies, std::vector<Bullet*>&) {
@@ -119,7 +132,10 @@ void FightLogicLayer::checkRoleHitObstacle(RoleCar* car, std::vector<Obstacle*>&
             if (m_fightLayer) m_fightLayer->roleDie();
             return false;
         }
-        o->obstacleBoom(car->getPosition());
+        // The blast shows where the car is on screen (the sprint zooms the battle layer).
+        const Vec2 carOnScreen = car->getParent() ? car->getParent()->convertToWorldSpace(car->getPosition())
+                                                  : car->getPosition();
+        o->obstacleBoom(carOnScreen);
         return true;
     });
 }
@@ -192,15 +208,8 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
                                Boss* boss) {
     // The beam is given in battle-layer space; the hostiles live in the panned object and
     // boss layers, so it is shifted into theirs before it is compared.
-    auto into = [&](Node* layer) {
-        Rect r = beam;
-        if (layer && m_fightLayer) r.origin = layer->convertToNodeSpace(m_fightLayer->convertToWorldSpace(beam.origin));
-        return r;
-    };
-    auto out = [&](Node* layer, const Vec2& p) {
-        if (!layer || !m_fightLayer) return p;
-        return m_fightLayer->convertToNodeSpace(layer->convertToWorldSpace(p));
-    };
+    auto into = [&](Node* layer) { return intoLayer(beam, layer); };
+    auto out = [&](Node* layer, const Vec2& p) { return outOfLayer(layer, p); };
     Node* objectLayer = m_fightLayer ? m_fightLayer->getObjectLayer() : nullptr;
     Node* bossLayer = m_fightLayer ? m_fightLayer->getBossLayer() : nullptr;
     const Vec2 fullLength(kBeamEndX, kBeamEndY);
@@ -251,7 +260,11 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
 
 void FightLogicLayer::checkWingmanLaserHit(Wingman* wingman) {
     if (!wingman || !m_fightLayer) return;
-    const Vec2 p = m_fightLayer->convertToNodeSpace(wingman->getPosition());
+    // The wingman's own parent space (the battle layer's) is not the screen while the sprint
+    // zooms the battle out.
+    const Vec2 onScreen = wingman->getParent() ? wingman->getParent()->convertToWorldSpace(wingman->getPosition())
+                                               : wingman->getPosition();
+    const Vec2 p = m_fightLayer->convertToNodeSpace(onScreen);
     const Vec2 end = laserHit(beamRect(p), wingman->getWingmanAtk(), m_fightLayer->getEnemies(),
                               m_fightLayer->getLittleBoss(), m_fightLayer->getBoss());
     wingman->setLaserLength(m_fightLayer->convertToWorldSpace(end));

@@ -8,6 +8,8 @@
 // several others) from the very list being walked, and nothing may be skipped or read twice.
 #include "engine/Types.h"
 
+namespace eng { class Node; }
+
 #include <vector>
 
 class FightLayer;
@@ -38,6 +40,8 @@ public:
 
     void checkRoleBulletHitEnemy(std::vector<Bullet*>& roleBullets, std::vector<Enemy*>& enemies);
     void checkChainsawHitEnemy(RoleCar* car, std::vector<Enemy*>& enemies);
+    /// `rect` is in the battle layer's space, where the wingmen fly; the enemies are compared in
+    /// their own (panned) object layer.
     void chainsawHitEnemy(const eng::Rect& rect, std::vector<Enemy*>& enemies);
     /// The enemy bullets are not consulted (the car rams enemies only).
     void checkRoleHitEnemy(RoleCar* car, std::vector<Enemy*>& enemies, std::vector<Bullet*>& enemyBullets);
@@ -65,5 +69,11 @@ public:
     void checkWingmanLaserHit(Wingman* wingman);
 
 private:
+    /// A battle-layer rectangle in the space of `layer` (a child layer of the battle; only
+    /// panned, never scaled against it). Unchanged without a battle or a layer.
+    eng::Rect intoLayer(const eng::Rect& r, eng::Node* layer) const;
+    /// A point of `layer` in the battle layer's space.
+    eng::Vec2 outOfLayer(eng::Node* layer, const eng::Vec2& p) const;
+
     FightLayer* m_fightLayer = nullptr;
 };

@@ -4,6 +4,9 @@
 
 #include "app/FightScene.h"
 #include "battle/CreateEnemyCtr.h"
+#include "battle/ScoreLabel.h"
+#include "engine/Event.h"
+#include "engine/Sprite.h"
 #include "battle/FightLogicLayer.h"
 #include "gamedata/CSVParser.h"
 #include "gamedata/EnemyDataManager.h"
@@ -43,6 +46,13 @@ protected:
         fight->addBullet(b);
         return b;
     }
+    /// Drags the car to the right edge: the road, and everything on it, slides 50 points left.
+    void panToTheRightEdge() {
+        director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
+        director()->getEventDispatcher()->dispatchTouchMoved(1, Vec2(650, 300));
+        ASSERT_FLOAT_EQ(fight->getObjectLayer()->getPositionX(), -50);
+    }
+    Vec2 onScreen(Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
     FightLayer* fight = nullptr;
     FightLogicLayer* logic = nullptr;
 };
@@ -184,4 +194,34 @@ TEST_F(CollisionTest, RemovalsDuringAPassSkipNothing) {
     for (Enemy* e : fight->getEnemies()) dead += e->isDie();
     EXPECT_EQ(dead, int(fight->getEnemies().size()));
     EXPECT_EQ(g_GameInfo.killNum, 5);
+}
+
+TEST_F(CollisionTest, AKillScoreFloatsWhereTheEnemyIsOnScreen) {
+    panToTheRightEdge();
+    fight->setScale(0.8f);  // the sprint's zoom as well
+    Enemy* e = enemyAt(3001, Vec2(500, 900));
+    const Vec2 at = onScreen(e);
+    e->beHit(99999);
+    ScoreLabel* label = nullptr;
+    for (Node* c : fight->getChildren())
+        if (auto* l = dynamic_cast<ScoreLabel*>(c)) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(onScreen(label).x, at.x, 0.01f);
+    EXPECT_NEAR(onScreen(label).y, at.y, 0.01f);
+}
+
+TEST_F(CollisionTest, AnObstacleSmashedDuringTheSprintZoomBurstsAtTheCarsHeight) {
+    RoleCar* car = fight->getRole();
+    car->setInvulnerable(true);
+    panToTheRightEdge();
+    fight->setScale(0.8f);
+    Obstacle* o = fight->getObstacle();
+    o->initObstacle(6001);
+    o->setPosition(fight->getRoleCarConvertPos() - Vec2(0, 40));
+    fight->addObstacle(o);
+    logic->checkRoleHitObstacle(car, fight->getObstacles());
+    ASSERT_TRUE(o->isDie());
+    Node* boom = o->getChildByTag(Obstacle::kBoomTag);
+    ASSERT_NE(boom, nullptr);
+    EXPECT_NEAR(onScreen(boom).y, onScreen(car).y, 0.01f);
 }

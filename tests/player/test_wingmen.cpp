@@ -2,7 +2,9 @@
 // around the boss tutorial.
 #include "PickupFixture.h"
 
+#include "battle/FightLogicLayer.h"
 #include "engine/ClippingNode.h"
+#include "engine/Event.h"
 #include "engine/DrawNode.h"
 #include "engine/Random.h"
 #include "engine/SkeletonAnimation.h"
@@ -244,4 +246,40 @@ TEST_F(WingmanTest, AChainsawDestroysAnEnemyItTouchesWhileALaserWingmanIsNoSaw) 
     EXPECT_FALSE(underSaw->hitEnable()) << "the saw destroys outright";
     EXPECT_TRUE(besideLaser->hitEnable());
     EXPECT_EQ(besideLaser->getHp(), hp);
+}
+
+TEST_F(WingmanTest, TheChainsawMeetsEnemiesWhereTheyAreOnScreenWhileTheWorldIsPanned) {
+    // The car at the right edge: the road, and every enemy on it, slides 50 points left.
+    director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
+    director()->getEventDispatcher()->dispatchTouchMoved(1, Vec2(360 + 290, 300));
+    ASSERT_FLOAT_EQ(battle->getObjectLayer()->getPositionX(), -50);
+    activate(right, Wingman::kChainsawKind);
+    struct Case { float sawX; bool hit; const char* what; };
+    for (Case c : {Case{580, false, "40 points clear of it on screen"}, Case{400, true, "overlapping it on screen"}}) {
+        Enemy* e = battle->getEnemy();
+        e->initEnemyData(3001);          // 90 wide
+        e->setPosition(500, 900);        // on screen at x 450
+        battle->addEnemy(e);
+        right->setPosition(c.sawX, 900); // the saw flies in the battle layer's (unpanned) space
+        battle->getLogic()->checkChainsawHitEnemy(car, battle->getEnemies());
+        EXPECT_EQ(e->isDie(), c.hit) << "a saw " << c.what;
+        if (!e->isDie()) battle->removeEnemy(e);
+    }
+}
+
+TEST_F(WingmanTest, TheBeamMeetsEnemiesStraightAheadDuringTheSprintZoom) {
+    activate(left, Wingman::kLaserKind);
+    battle->setScale(0.8f);  // the sprint zooms the whole battle out
+    struct Case { float dx; bool hit; const char* what; };
+    for (Case c : {Case{55, true, "its edge 5 points into the 30-point beam"},
+                   Case{-80, false, "35 points beside the beam"}}) {
+        Enemy* e = battle->getEnemy();
+        e->initEnemyData(3001);  // 90 wide
+        e->setPosition(left->getPositionX() + c.dx, 700);
+        battle->addEnemy(e);
+        const int hp = e->getHp();
+        battle->checkWingmanLaserHit(left);
+        EXPECT_EQ(e->getHp() < hp, c.hit) << "an enemy with " << c.what;
+        battle->removeEnemy(e);
+    }
 }
