@@ -286,6 +286,8 @@ void FightLayer::stopCreateEnemy() { unschedule(kCreateObjectKey); }
 void FightLayer::checkGameWin(float) {
     if (!m_enemies.empty() || !m_items.empty() || m_littleBoss || m_boss) return;
     m_battleWon = true;
+    // The win plays at full speed even when it began with the finger lifted.
+    setTimeScale(kRunTimeScale);
     unscheduleUpdate();
     unschedule(kCheckGameWinKey);
     m_winDelay = 1.0f;
@@ -307,6 +309,8 @@ void FightLayer::checkRoleIsDie(float dt) {
 
 void FightLayer::roleDie() {
     m_touchControl = false;
+    // The explosion and the revive offer run at full speed whatever the finger does.
+    setTimeScale(kRunTimeScale);
     NotificationCenter::getInstance()->postNotification(note::stopGame);
     stopCreateEnemy();
     unscheduleUpdate();

@@ -226,6 +226,57 @@ TEST_F(ScenarioTest, TheWinScreenComesThreeSecondsAfterTheRoadIsEmpty) {
     EXPECT_FALSE(f->isTouchControl());
 }
 
+TEST_F(ScenarioTest, WithTheFingerLiftedTheWinStillComesThreeSecondsAfterTheRoadIsEmpty) {
+    passTutorial();
+    writeAsset("data/levelData_2.csv",
+               csv({"d,l,50|60|85,l,l,l,l,hp,s,drop,road", "1,0,0,0,0,0,20003,0,0,0,0"}));
+    FightLayer* f = startBattle(2, 1);
+    ASSERT_NE(f, nullptr);
+    // One standing enemy keeps the road busy until the script is over and the finger is up.
+    Enemy* last = f->getEnemy();
+    last->initEnemyData(3001);
+    last->setPosition(600, 1000);
+    f->addEnemy(last);
+    director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
+    for (int i = 0; i < 600 && !f->getSpawner()->isCreateOver(); ++i) director()->step(1);
+    ASSERT_TRUE(f->getSpawner()->isCreateOver());
+    director()->step(2);
+    ASSERT_FALSE(f->isBattleWon());
+    director()->getEventDispatcher()->dispatchTouchEnded(1, Vec2(360, 300));
+    ASSERT_FLOAT_EQ(director()->getTimeScale(), FightLayer::kLiftedTimeScale);
+    f->removeEnemy(last);
+    uint64_t wonAt = 0, shownAt = 0;
+    for (int i = 0; i < 60 * 60 && !shownAt; ++i) {
+        director()->step(1);
+        if (!wonAt && f->isBattleWon()) wonAt = director()->getTotalFrames();
+        if (findInScene<GameWinLayer>()) shownAt = director()->getTotalFrames();
+    }
+    ASSERT_GT(wonAt, 0u);
+    ASSERT_GT(shownAt, 0u) << "the win screen came within a minute";
+    EXPECT_NEAR(double(shownAt - wonAt), 180.0, 3.0);
+}
+
+TEST_F(ScenarioTest, WithTheFingerLiftedTheReviveOfferFollowsTheExplosion) {
+    passTutorial();
+    UserDataManager::getInstance()->addDiamond(100);
+    FightLayer* f = startBattle(3, 1);
+    ASSERT_NE(f, nullptr);
+    director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
+    director()->step(5);
+    director()->getEventDispatcher()->dispatchTouchEnded(1, Vec2(360, 300));
+    ASSERT_FLOAT_EQ(director()->getTimeScale(), FightLayer::kLiftedTimeScale);
+    f->getRole()->beHit(9999999, true);
+    f->roleDie();
+    int frames = 0;
+    bool offered = false;
+    for (; frames < 60 * 60 && !offered; ++frames) {
+        director()->step(1);
+        for (Node* c : f->getChildren()) offered |= dynamic_cast<RelifeLayer*>(c) != nullptr;
+    }
+    ASSERT_TRUE(offered);
+    EXPECT_LE(frames, 25) << "8 explosion frames at 1/24 s";
+}
+
 TEST_F(ScenarioTest, ANewPlayerIsOfferedAFreeReviveEvenWithoutDiamonds) {
     UserDataManager* user = UserDataManager::getInstance();
     user->addDiamond(-user->getDiamond());
