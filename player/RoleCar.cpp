@@ -77,7 +77,7 @@ void RoleCar::initRoleCarData() {
     m_dead = m_invulnerable = m_gunShowing = m_shieldActive = m_tankMode = false;
     m_tankTimeLeft = m_shieldRatio = m_bulletUpTimeLeft = m_godTimeLeft = 0;
     m_missileShootInterval = m_gunCoolDown = m_gunTimeLeft = m_gunShootInterval = 0;
-    m_magnetTimeLeft = m_graceTimeLeft = 0;
+    m_magnetTimeLeft = m_graceTimeLeft = m_sprintTimeLeft = 0;
     m_missileSpeed = m_missileAttack = m_sideGrade = m_shieldPoints = m_repairPercent = 0;
     m_roleBox = MyOBB();
     m_defence = TecDataManager::getInstance()->getDefenseNum();
@@ -302,10 +302,13 @@ void RoleCar::relife() {
 void RoleCar::countGodTime(float dt) {
     m_godTimeLeft -= dt;
     if (m_godTimeLeft <= 0) {
-        m_invulnerable = false;
+        m_godTimeLeft = 0;
         unschedule(kGodKey);
+        protectionEnded();
     }
 }
+
+void RoleCar::protectionEnded() { m_invulnerable = m_godTimeLeft > 0 || m_sprintTimeLeft > 0 || m_graceTimeLeft > 0; }
 
 // ---- shapes ----
 

@@ -116,6 +116,7 @@ public:
     float getBulletUpTimeLeft() const { return m_bulletUpTimeLeft; }
     float getTankTimeLeft() const { return m_tankTimeLeft; }
     float getGraceTimeLeft() const { return m_graceTimeLeft; }
+    float getSprintTimeLeft() const { return m_sprintTimeLeft; }
 
     // ---- state ----
     int getCarId() const { return m_carId; }
@@ -156,6 +157,8 @@ private:
     void createGun();
     eng::Vec2 clampHitPoint(const eng::Vec2& worldPos) const;
     void startGrace();
+    /// One source of protection ran out: the car stays invulnerable while another still runs.
+    void protectionEnded();
 
     float m_hp = 0;
     float m_maxHp = 0;
@@ -171,6 +174,8 @@ private:
     float m_gunShootInterval = 0;
     float m_magnetTimeLeft = 0;
     float m_graceTimeLeft = 0;
+    /// The sprint's own time: the revive's protection runs beside it on m_godTimeLeft.
+    float m_sprintTimeLeft = 0;
     int m_mainBulletSpeed = 15;
     int m_missileSpeed = 0;
     int m_missileAttack = 0;

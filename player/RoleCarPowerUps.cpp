@@ -112,7 +112,7 @@ float RoleCar::getAddHpItem() {
 }
 
 void RoleCar::getSprintItem(float seconds) {
-    m_godTimeLeft = seconds;
+    m_sprintTimeLeft = seconds;
     m_invulnerable = true;
     if (isScheduled(kSprintKey)) {
         g_GameInfo.isSprint = true;
@@ -123,6 +123,7 @@ void RoleCar::getSprintItem(float seconds) {
     if (FightLayer* fl = getFightLayer()) fl->runAction(ScaleTo::create(0.2f, 0.8f));
     schedule([this](float dt) { countSprintTime(dt); }, 1.0f, kSprintKey);
     unschedule(kGraceKey);
+    m_graceTimeLeft = 0;
 }
 
 void RoleCar::playSprintEffect() {
@@ -134,8 +135,9 @@ void RoleCar::playSprintEffect() {
 }
 
 void RoleCar::countSprintTime(float dt) {
-    m_godTimeLeft -= dt;
-    if (m_godTimeLeft > 0) return;
+    m_sprintTimeLeft -= dt;
+    if (m_sprintTimeLeft > 0) return;
+    m_sprintTimeLeft = 0;
     removeChildByTag(kSprintTag);
     g_GameInfo.endSprint();
     unschedule(kSprintKey);
@@ -152,8 +154,9 @@ void RoleCar::startGrace() {
 void RoleCar::countGodOverTime(float dt) {
     m_graceTimeLeft -= dt;
     if (m_graceTimeLeft > 0) return;
+    m_graceTimeLeft = 0;
     unschedule(kGraceKey);
-    m_invulnerable = false;
+    protectionEnded();
 }
 
 void RoleCar::getChangeItem(int seconds) {
@@ -162,6 +165,7 @@ void RoleCar::getChangeItem(int seconds) {
     changeToTank();
     schedule([this](float dt) { countChangeTime(dt); }, 1.0f, kTankKey);
     unschedule(kGraceKey);
+    m_graceTimeLeft = 0;
 }
 
 void RoleCar::changeToTank() {

@@ -112,3 +112,23 @@ TEST_F(PowerUpTest, TankIgnoresHitsFiresShellsAndEndsWithGrace) {
     seconds(0.55f);
     EXPECT_FALSE(car->isInvulnerable());
 }
+
+TEST_F(PowerUpTest, ASprintDuringTheReviveProtectionKeepsItsOwnTime) {
+    g_GameInfo.moveSpeed = 500;
+    car->relife();  // 3 s of protection
+    seconds(0.5f);
+    car->getSprintItem(3);  // its ticks come at 1.5, 2.5 and 3.5 s
+    struct Check { float at; bool sprinting, protectedCar; };
+    float now = 0.5f;
+    for (Check c : {Check{2.05f, true, true}, Check{3.05f, true, true}, Check{3.55f, false, true},
+                    Check{4.1f, false, false}}) {
+        seconds(c.at - now);
+        now = c.at;
+        EXPECT_EQ(g_GameInfo.isSprint, c.sprinting) << "at " << c.at << " s";
+        EXPECT_EQ(car->isInvulnerable(), c.protectedCar) << "at " << c.at << " s";
+        if (g_GameInfo.isSprint) {
+            EXPECT_FLOAT_EQ(g_GameInfo.moveSpeed, 2000) << "at " << c.at << " s";
+        }
+    }
+    EXPECT_FLOAT_EQ(g_GameInfo.moveSpeed, 500);
+}
