@@ -75,6 +75,7 @@ void RoleCar::initRoleCarData() {
     m_coinMultiplier = cars->getRoleCarMoney(m_carId);
     m_tiltState = kTiltLevel;
     m_dead = m_invulnerable = m_gunShowing = m_shieldActive = m_tankMode = false;
+    m_shooting = m_tankGunReady = false;
     m_tankTimeLeft = m_shieldRatio = m_bulletUpTimeLeft = m_godTimeLeft = 0;
     m_missileShootInterval = m_gunCoolDown = m_gunTimeLeft = m_gunShootInterval = 0;
     m_magnetTimeLeft = m_graceTimeLeft = m_sprintTimeLeft = 0;
@@ -157,7 +158,11 @@ BulletShooter* RoleCar::createBulletShooter() {
 // ---- shooting ----
 
 void RoleCar::startShoot() {
-    if (m_shooter) m_shooter->startShootRoleBullet();
+    m_shooting = true;
+    if (m_shooter) {
+        if (m_tankGunReady) m_shooter->startShootTankBullet();
+        else m_shooter->startShootRoleBullet();
+    }
     m_mainWeapon->playShootEffect();
     if (m_sideGrade > 0) {
         m_leftSideWeapon->playShootEffect();
@@ -174,7 +179,11 @@ void RoleCar::startShoot() {
 }
 
 void RoleCar::stopShoot() {
-    if (m_shooter) m_shooter->stopShootRoleBullet();
+    m_shooting = false;
+    if (m_shooter) {
+        m_shooter->stopShootRoleBullet();
+        m_shooter->stopShootTankBullet();
+    }
     m_mainWeapon->stopShootEffect();
     if (m_sideGrade > 0) {
         m_leftSideWeapon->stopShootEffect();

@@ -40,8 +40,11 @@ public:
     void createWingman();
 
     // ---- shooting ----
+    /// The finger is down: the guns fire, or the tank's shell once its gun is ready.
     void startShoot();
+    /// The finger is up, the car died or the level is over: everything stops firing.
     void stopShoot();
+    bool isShooting() const { return m_shooting; }
     void showGun(float dt = 0);
     void gunShoot(float dt);
 
@@ -194,6 +197,8 @@ private:
     bool m_gunShowing = false;
     bool m_shieldActive = false;
     bool m_tankMode = false;
+    bool m_shooting = false;       ///< between startShoot and stopShoot
+    bool m_tankGunReady = false;   ///< the tank's transformation is over; its shell replaces the guns
     int m_tiltState = kTiltLevel;
     eng::Sprite* m_body = nullptr;
     eng::Sprite* m_gun = nullptr;

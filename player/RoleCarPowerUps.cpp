@@ -170,6 +170,7 @@ void RoleCar::getChangeItem(int seconds) {
 
 void RoleCar::changeToTank() {
     m_tankMode = true;
+    m_tankGunReady = false;  // the guns fire on through the transformation
     m_body->setVisible(false);
     removeChildByTag(kTankTag);
     SkeletonAnimation* tank = SkeletonAnimation::createWithData(GameSkeletonCache::getInstance()->getTankData());
@@ -184,6 +185,9 @@ void RoleCar::changeToTank() {
 
 void RoleCar::shootTankBullet() {
     if (!m_tankMode || !m_shooter) return;
+    m_tankGunReady = true;
+    // Like the guns it replaces, the shell fires only while the finger is down.
+    if (!m_shooting) return;
     m_shooter->stopShootRoleBullet();
     m_shooter->startShootTankBullet();
 }
@@ -204,7 +208,8 @@ void RoleCar::changeToNormal() {
 }
 
 void RoleCar::stopTank() {
+    m_tankGunReady = false;
     if (!m_shooter) return;
     m_shooter->stopShootTankBullet();
-    m_shooter->startShootRoleBullet();
+    if (m_shooting) m_shooter->startShootRoleBullet();
 }

@@ -39,6 +39,7 @@ public:
         left_ = car_->getLeftWingman();
         right_ = car_->getRightWingman();
         if (loaded_) {
+            car_->startShoot();            // the finger is down: the tank fires only then
             car_->getChangeItem(1000000);  // the tank for the whole run
             car_->getWingman();
             car_->getWingman();

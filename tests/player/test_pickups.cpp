@@ -281,6 +281,7 @@ TEST_F(PickupTest, ASprintEndsAtTheSpeedTheScriptOrderedMeanwhile) {
 TEST_F(PickupTest, ASixSecondTankIgnoresHitsAndFiresItsShells) {
     buildBattle();
     const float hp = car->getHp();
+    car->startShoot();  // the finger is down: the tank fires as the car would
     pickUp(3009);
     std::vector<Bullet*> inFlight;
     int shells = 0;

@@ -92,6 +92,7 @@ TEST_F(PowerUpTest, SprintMultipliesTheRoadOnceAndRestoresTheOrderedSpeed) {
 
 TEST_F(PowerUpTest, TankIgnoresHitsFiresShellsAndEndsWithGrace) {
     const float hp = car->getHp();
+    touchDown(1, Vec2(360, 300));
     car->getChangeItem(6);
     EXPECT_TRUE(car->isTankMode());
     EXPECT_FALSE(car->getBodySprite()->isVisible());
@@ -131,4 +132,29 @@ TEST_F(PowerUpTest, ASprintDuringTheReviveProtectionKeepsItsOwnTime) {
         }
     }
     EXPECT_FLOAT_EQ(g_GameInfo.moveSpeed, 500);
+}
+
+TEST_F(PowerUpTest, TheTankFiresOnlyWhileTheCarWould) {
+    BulletShooter* s = car->getShooter();
+    auto tankFiring = [&] { return s->isScheduled("tank"); };
+    car->getChangeItem(4);  // no finger: the tank's gun is ready and silent
+    EXPECT_FALSE(tankFiring());
+    EXPECT_FALSE(s->isShootingRoleBullet());
+    touchDown(1, Vec2(360, 300));
+    EXPECT_TRUE(tankFiring());
+    EXPECT_FALSE(s->isShootingRoleBullet()) << "the shell replaces the guns";
+    touchUp(1, Vec2(360, 300));
+    EXPECT_FALSE(tankFiring());
+    touchDown(1, Vec2(360, 300));
+    EXPECT_TRUE(tankFiring());
+    EXPECT_FALSE(s->isShootingRoleBullet());
+    touchUp(1, Vec2(360, 300));
+    director()->setTimeScale(1.0f);
+    seconds(4.05f);  // the tank form ends with the finger lifted
+    ASSERT_FALSE(car->isTankMode());
+    EXPECT_FALSE(tankFiring());
+    EXPECT_FALSE(s->isShootingRoleBullet()) << "the guns stay silent without a finger";
+    touchDown(1, Vec2(360, 300));
+    EXPECT_TRUE(s->isShootingRoleBullet());
+    EXPECT_FALSE(tankFiring());
 }
