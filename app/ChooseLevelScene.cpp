@@ -7,6 +7,11 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "gamedata/UserDataManager.h"
+#include "ui/ChooseLevelLayer.h"
+#include "ui/ChooseLevelMenuLayer.h"
+#ifdef SK_HAVE_GUIDE
+#include "ui/GuideLayer.h"
+#endif
 
 using namespace eng;
 
@@ -40,13 +45,23 @@ void ChooseLevelScene::removeRes() {
 void ChooseLevelScene::loadingOver(Ref*) {
     addRes();
     UserDataManager* user = UserDataManager::getInstance();
-    if (user->getSimpleComLv() >= 1 && !user->isGuideOver() && user->getOpenNewLevel()) {
+    if (user->getSimpleComLv() < 1) {
+        // The opening tutorial hooks in here for a player who has not won a level yet.
+#ifdef SK_HAVE_GUIDE
+        GuideLayer* guide = GuideLayer::create();
+        guide->initOpenGuide();
+        addChild(guide, 99);
+#endif
+        // Without it such a player starts on the map with level 1 current.
+    } else if (!user->isGuideOver() && user->getOpenNewLevel()) {
         // Nothing on the map may be touched while a newly opened level is revealed.
         Node* blocker = GameUIHelp::createTouchBlocker(0);
         blocker->setTag(999);
         blocker->setLocalZOrder(999);
         addLayer(blocker);
     }
+    if (ChooseLevelLayer* map = ChooseLevelLayer::create()) addChild(map);
+    if (ChooseLevelMenuLayer* menu = ChooseLevelMenuLayer::create()) addChild(menu);
 }
 
 void ChooseLevelScene::onExit() {

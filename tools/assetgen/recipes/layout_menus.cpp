@@ -59,7 +59,8 @@ std::string levelMenu() {
 
 std::string hardPicker() {
     Json r = screen("choose_game_hard");
-    Json panel = L::node("ImageView", 360, 640, -1, "panel").set("picture", L::frame("ui_common/tip_frame.png")).set("size", Json::pair(660, 620));
+    // Just below the third bar: the picker has no other controls.
+    Json panel = L::node("ImageView", 360, 670, -1, "panel").set("picture", L::frame("ui_common/tip_frame.png")).set("size", Json::pair(660, 560));
     L::add(r, std::move(panel));
     L::add(r, L::sprite("setting_layer/hard_title.png", 360, 905, -1, "title"));
     const double ys[] = {780, 640, 500};

@@ -80,9 +80,12 @@ void uiSpine(ag::Context& ctx) {
     atlas.add("home_ring", ring(330, 0xfff4a0, 10));
     atlas.add("home_spark", spark(60, 0xfff06a));
 
-    { // Difficulty picker: a flame licking at the end of the selected bar ("1", looping).
-        ui::SpineSkeleton s(&atlas, 100, 120);
-        s.bone("root", "").bone("flame", "root", 0, 0, 90).bone("spark_1", "root", -10, 20).bone("spark_2", "root", 14, -16);
+    { // Difficulty picker: a flame licking at the left end of the selected bar ("1", looping).
+        // The picker puts the skeleton at the bar's centre and a mirrored copy beside it, so
+        // the flame sits one half-bar to the left of the origin.
+        ui::SpineSkeleton s(&atlas, 640, 120);
+        const double end = -262;
+        s.bone("root", "").bone("flame", "root", end, 0, 90).bone("spark_1", "root", end - 10, 20).bone("spark_2", "root", end + 14, -16);
         s.slot("flame", "flame", "hard_flame", "additive").slot("spark_1", "spark_1", "hard_spark", "additive").slot("spark_2", "spark_2", "hard_spark", "additive");
         s.region("default", "flame", "hard_flame", "hard_flame");
         s.region("default", "spark_1", "hard_spark", "hard_spark");

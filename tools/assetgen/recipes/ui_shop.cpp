@@ -134,7 +134,8 @@ ASSETGEN_RECIPE(ui_shop) {
         a.add("prepare_layer/name_frame_1.png", barFrame(380, 84, kPanel, kPanelDeep));
         a.add("prepare_layer/name_frame_2.png", barFrame(420, 84, kPurple, kPurpleDeep));
         a.add("prepare_layer/go_text.png", word("GO!", 200, 80, 60, 0xffffff, 0xfff2c0));
-        a.add("prepare_layer/des_frame.png", panel(560, 110, 0x1a2040, 0x0e1222, 24));
+        // The challenge notice: a strip across the screen, its text centred at (360, 57).
+        a.add("prepare_layer/des_frame.png", panel(720, 114, 0x1a2040, 0x0e1222, 24));
         a.add("prepare_layer/item_frame_1.png", tileFrame(0x3a4a78, 0x1a2040));
         a.add("prepare_layer/item_frame_2.png", tileFrame(0x6a3a8a, 0x2a1a40));
         a.add("prepare_layer/item_frame_3.png", tileFrame(0x4a4e60, 0x24262e));
