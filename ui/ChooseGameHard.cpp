@@ -3,13 +3,13 @@
 #include "common/GameSound.h"
 #include "common/GameUIHelp.h"
 #include "common/Notifications.h"
-#include "engine/Action.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "gamedata/UserDataManager.h"
+#include "ui/ButtonFeel.h"
 #include "player/GameSkeletonCache.h"
 
 #include <string>
@@ -72,10 +72,10 @@ void ChooseGameHard::clickHardBtn(Ref* sender, ui::TouchEventType type) {
     switch (type) {
     case ui::TouchEventType::Began:
         GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-        btn->runAction(ScaleTo::create(0.1f, 0.9f));
+        buttonfeel::press(btn);
         break;
     case ui::TouchEventType::Moved: break;
-    case ui::TouchEventType::Canceled: btn->runAction(ScaleTo::create(0.1f, 1.0f)); break;
+    case ui::TouchEventType::Canceled: buttonfeel::release(btn); break;
     case ui::TouchEventType::Ended:
         if (!btn->isEnabled()) return;
         UserDataManager::getInstance()->setGameCurHard(btn->getTag());

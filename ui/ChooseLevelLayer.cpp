@@ -15,11 +15,7 @@
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 
-#ifdef SK_HAVE_PREPARE
 #include "ui/PrepareLayer.h"
-#else
-#include "app/FightScene.h"
-#endif
 #ifdef SK_HAVE_GUIDE
 #include "ui/GuideLayer.h"
 #endif
@@ -266,14 +262,8 @@ void ChooseLevelLayer::clickLevel(Touch* touch, Node* node) {
 }
 
 void ChooseLevelLayer::openPrepareScreen() {
-#ifdef SK_HAVE_PREPARE
-    NotificationCenter::getInstance()->postNotification(note::popLayer, PrepareLayer::create());
-#else
-    // No prepare screen in this build: the chosen level starts with the car already chosen.
-    logOnce("map.noPrepare", "the prepare screen is not part of this build; the battle starts at once");
-    if (g_GameInfo.gameMode == 1) UserDataManager::getInstance()->setLastPlayLv(g_GameInfo.curLevel);
-    Director::getInstance()->replaceScene(FightScene::create());
-#endif
+    if (PrepareLayer* prepare = PrepareLayer::create())
+        NotificationCenter::getInstance()->postNotification(note::popLayer, prepare);
 }
 
 void ChooseLevelLayer::showOpenNewLevel() {

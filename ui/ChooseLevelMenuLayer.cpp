@@ -19,19 +19,15 @@
 #include "ui/ChooseGameHard.h"
 #include "ui/ChooseLevelLayer.h"
 
-// Each screen the menu opens is part of the game once its source is; until then its button
-// stays hidden rather than doing nothing.
-#ifdef SK_HAVE_SETTING
+#include "ui/ButtonFeel.h"
+#include "ui/EqumentLayer.h"
 #include "ui/SettingLayer.h"
-#endif
+#include "ui/ShopLayer.h"
+
+// The lottery and the achievements screen are part of the game once their source is; until
+// then their buttons stay hidden rather than doing nothing.
 #ifdef SK_HAVE_ACHIEVEMENT
 #include "ui/AchievementLayer.h"
-#endif
-#ifdef SK_HAVE_EQUMENT
-#include "ui/EqumentLayer.h"
-#endif
-#ifdef SK_HAVE_SHOP
-#include "ui/ShopLayer.h"
 #endif
 #ifdef SK_HAVE_LOTTERY
 #include "ui/LotteryLayer.h"
@@ -41,7 +37,9 @@ using namespace eng;
 
 namespace {
 
-void push(Node* layer) { NotificationCenter::getInstance()->postNotification(note::popLayer, layer); }
+void push(Node* layer) {
+    if (layer) NotificationCenter::getInstance()->postNotification(note::popLayer, layer);
+}
 
 } // namespace
 
@@ -93,19 +91,9 @@ bool ChooseLevelMenuLayer::init() {
         if (ui::Button* b = getButton(tag)) b->setVisible(false);
         if (marker) marker->setVisible(false);
     };
-#ifndef SK_HAVE_SETTING
-    hide(kSettingBtn, nullptr);
-#endif
 #ifndef SK_HAVE_ACHIEVEMENT
     hide(kAchieveBtn, m_achieveTip);
     m_achieveTip = nullptr;
-#endif
-#ifndef SK_HAVE_EQUMENT
-    hide(kEquBtn, m_tecTip);
-    m_tecTip = nullptr;
-#endif
-#ifndef SK_HAVE_SHOP
-    hide(kShopBtn, nullptr);
 #endif
 #ifndef SK_HAVE_LOTTERY
     hide(kLotteryBtn, nullptr);
@@ -169,23 +157,19 @@ void ChooseLevelMenuLayer::screenButton(Ref* sender, ui::TouchEventType type, co
     switch (type) {
     case ui::TouchEventType::Began:
         GameSound::getInstance()->playEffect(sound);
-        btn->runAction(ScaleTo::create(0.1f, 0.9f));
+        buttonfeel::press(btn);
         break;
     case ui::TouchEventType::Moved: break;
     case ui::TouchEventType::Ended:
-        btn->runAction(ScaleTo::create(0.1f, 1.0f));
+        buttonfeel::release(btn);
         open();
         break;
-    case ui::TouchEventType::Canceled: btn->runAction(ScaleTo::create(0.1f, 1.0f)); break;
+    case ui::TouchEventType::Canceled: buttonfeel::release(btn); break;
     }
 }
 
 void ChooseLevelMenuLayer::clickSettingBtn(Ref* sender, ui::TouchEventType type) {
-    screenButton(sender, type, "sound/click_btn_1.mp3", [] {
-#ifdef SK_HAVE_SETTING
-        push(SettingLayer::create());
-#endif
-    });
+    screenButton(sender, type, "sound/click_btn_1.mp3", [] { push(SettingLayer::create()); });
 }
 
 void ChooseLevelMenuLayer::clickAddBtn(Ref*, ui::TouchEventType type) {
@@ -201,19 +185,11 @@ void ChooseLevelMenuLayer::clickAchieveBtn(Ref* sender, ui::TouchEventType type)
 }
 
 void ChooseLevelMenuLayer::clickEquBtn(Ref* sender, ui::TouchEventType type) {
-    screenButton(sender, type, "sound/open_tec.mp3", [] {
-#ifdef SK_HAVE_EQUMENT
-        push(EqumentLayer::create());
-#endif
-    });
+    screenButton(sender, type, "sound/open_tec.mp3", [] { push(EqumentLayer::create()); });
 }
 
 void ChooseLevelMenuLayer::clickShopBtn(Ref* sender, ui::TouchEventType type) {
-    screenButton(sender, type, "sound/open_shop.mp3", [] {
-#ifdef SK_HAVE_SHOP
-        push(ShopLayer::create());
-#endif
-    });
+    screenButton(sender, type, "sound/open_shop.mp3", [] { push(ShopLayer::create()); });
 }
 
 void ChooseLevelMenuLayer::clickLotteryBtn(Ref* sender, ui::TouchEventType type) {

@@ -5,12 +5,15 @@
 #include "../battle/FlowFixture.h"
 
 #include "app/ChooseLevelScene.h"
+#include "common/Notifications.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Event.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/PageView.h"
 #include "ui/ChooseLevelLayer.h"
 #include "ui/ChooseLevelMenuLayer.h"
+#include "ui/PrepareLayer.h"
 #include "SdlPlatform.h"
 
 #include <algorithm>
@@ -71,13 +74,16 @@ protected:
         return s && s->getSpriteFrame() == eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     }
     size_t played(const std::string& effect) const { return audio.count("playEffect " + effect); }
-    /// Whether a level was chosen since `before` sounds: the choice sound played and either the
-    /// prepare screen went up or (in a build without it) the battle started.
-    bool chosen(size_t before) const { return played("sound/choose_lv.mp3") > before; }
-    /// Steps until the running scene is no longer `s` (a battle started); false if it never does.
-    bool leftScene(eng::Scene* s, int frames = 5) {
-        for (int i = 0; i < frames && director()->getRunningScene() == s; ++i) director()->step(1);
-        return director()->getRunningScene() != s;
+    PrepareLayer* prepareScreen() const {
+        const auto& stack = menu->getLayerStack();
+        return stack.empty() ? nullptr : dynamic_cast<PrepareLayer*>(stack.back());
+    }
+    /// Whether a level was chosen since `before` sounds: the choice sound played and the prepare
+    /// screen is up (it is closed again, so the next choice starts from the map).
+    bool chosen(size_t before) {
+        const bool up = prepareScreen() != nullptr;
+        if (up) eng::NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
+        return played("sound/choose_lv.mp3") > before && up;
     }
 
     std::string warningReport() const {

@@ -76,7 +76,9 @@ TEST_F(LevelMapTest, SevenPassedOnNormalAfterAFirstWinOnLevelSeven) {
     EXPECT_EQ(glow->getData(), GameSkeletonCache::getInstance()->getLevelData());
     // Paths up to level 8 are lit, including the new one from 7 to 8.
     for (int s = 1; s <= 24; ++s)
-        if (s % 5) EXPECT_EQ(pathLit(s), s <= 7) << "path from " << s;
+        if (s % 5) {
+            EXPECT_EQ(pathLit(s), s <= 7) << "path from " << s;
+        }
     EXPECT_TRUE(warnings.empty()) << warningReport();
 }
 
@@ -146,7 +148,9 @@ TEST_F(LevelMapTest, ATapChoosesASwipeOfElevenPointsDoesNot) {
         swipe(at, at + c.move, 1);
         EXPECT_EQ(chosen(before), c.chooses) << c.move.x << "," << c.move.y;
         EXPECT_EQ(g_GameInfo.curLevel, c.chooses ? 2 : 0);
-        if (c.chooses) EXPECT_EQ(g_GameInfo.gameMode, 1);
+        if (c.chooses) {
+            EXPECT_EQ(g_GameInfo.gameMode, 1);
+        }
     }
 }
 

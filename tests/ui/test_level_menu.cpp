@@ -140,10 +140,10 @@ TEST_F(LevelMenuTest, ASeasonedPlayersChallengeRunsOnARandomLevel) {
         EXPECT_LE(g_GameInfo.curLevel, 25);
         levels.push_back(g_GameInfo.curLevel);
         EXPECT_EQ(notice(), nullptr);
-        if (director()->getRunningScene() != menu) break; // a build without the prepare screen
+        EXPECT_NE(prepareScreen(), nullptr);
         NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
     }
-    if (levels.size() > 2) EXPECT_GT(std::set<int>(levels.begin(), levels.end()).size(), 1u);
+    EXPECT_GT(std::set<int>(levels.begin(), levels.end()).size(), 1u);
     // The same seed gives the same run.
     Random::seed(99);
     const int first = Random::randomInt(1, 25);
@@ -170,7 +170,9 @@ TEST_F(LevelMenuTest, ThePickersLocksFollowTheOpenedDifficulties) {
             EXPECT_EQ(b->isEnabled(), c.enabled[size_t(d - 1)]) << "open " << c.open << " button " << d;
             Node* lock = b->getChildByTag(ChooseGameHard::kLockTag);
             EXPECT_EQ(lock != nullptr, !c.enabled[size_t(d - 1)]);
-            if (lock) EXPECT_EQ(lock->getPosition(), Vec2(d == 2 ? 128 : 138, 50));
+            if (lock) {
+                EXPECT_EQ(lock->getPosition(), Vec2(d == 2 ? 128 : 138, 50));
+            }
         }
         // A locked difficulty ignores the finger.
         if (c.open < 3) {
