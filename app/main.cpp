@@ -4,7 +4,9 @@
 #include "common/GameInfo.h"
 #include "app/HomeScene.h"
 #include "app/Options.h"
+#include "app/RunDigest.h"
 #include "battle/AutoPlayer.h"
+#include "battle/CreateEnemyCtr.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -15,7 +17,9 @@
 #include "SdlAudioEngine.h"
 #include "SdlPlatform.h"
 
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -51,6 +55,13 @@ std::string findAssets(const std::string& chosen) {
     return absolute(candidates.front());
 }
 
+/// A different seed for every launch that names none.
+uint32_t clockSeed() {
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::random_device rd;
+    return uint32_t(uint64_t(ticks) ^ (uint64_t(ticks) >> 32)) ^ rd();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +79,9 @@ int main(int argc, char** argv) {
         std::printf("skarnwell %s\n", SKARNWELL_VERSION);
         return 0;
     }
-    if (opt.seed) Random::seed(*opt.seed);
+    // A seed replays a run; without one every launch plays differently (levels, drops, draws).
+    const uint32_t seed = opt.seed ? *opt.seed : clockSeed();
+    Random::seed(seed);
 
     std::string assets = findAssets(opt.assetsDir);
     if (!std::filesystem::is_directory(assets)) {
@@ -95,6 +108,9 @@ int main(int argc, char** argv) {
     cb.enterForeground = [&] { app.applicationWillEnterForeground(); };
     platform.init(cfg, cb);
     TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+    // Replayable runs: loads finish on a fixed frame, however fast the loader thread is, so
+    // the battle starts on the same frame every time.
+    TextureCache::getInstance()->setDeterministic(platform.isHeadless() || opt.seed.has_value());
     if (!opt.screenshot.empty() && !platform.hasGL()) {
         std::fprintf(stderr, "skarnwell: --screenshot needs a GL context, and none could be created\n");
         return 1;
@@ -102,7 +118,8 @@ int main(int argc, char** argv) {
     auto audio = std::make_unique<SdlAudioEngine>();
     if (audio->init()) AudioEngine::setInstance(audio.get());
 
-    if (opt.level > 0 || opt.challenge) {
+    const bool battleRun = opt.level > 0 || opt.challenge;
+    if (battleRun) {
         g_GameInfo.curLevel = opt.level > 0 ? opt.level : Random::randomInt(1, 25);
         g_GameInfo.gameMode = opt.challenge ? 2 : 1;
         Director* d = Director::getInstance();
@@ -117,47 +134,60 @@ int main(int argc, char** argv) {
     if (frames == 0 && !opt.screenshot.empty()) frames = 150;
     int rc = 0;
     Director* d = Director::getInstance();
-    const bool battleRun = opt.level > 0 || opt.challenge;
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>();
     bool reported = false;
-    // What a direct battle came to, printed once: when it ends, or when the frames run out.
+    // What a direct battle came to, printed once: when it ends, or when the run stops.
     auto report = [&] {
         if (reported || !battleRun) return;
         reported = true;
         std::printf("%s", formatSummary(summarizeBattle()).c_str());
         if (bot) std::printf("revives: %d\n", bot->getReviveCount());
+        std::printf("seed: %u\nstate: %016llx\n", seed,
+                    static_cast<unsigned long long>(runDigest(d->getRunningScene())));
         std::fflush(stdout);
     };
-    platform.run([&] {
-        d->tick();
+    auto step = [&] {
+        d->update();
         if (bot) bot->step();
-        if (battleRun && FightLayer::hasInstance() && FightLayer::getInstance()->isBattleOver()) {
-            report();
-            // An autoplayed battle ends the program once its result is known.
-            if (bot) return false;
-        }
-        if (frames > 0 && d->getTotalFrames() >= uint64_t(frames)) {
-            if (RenderDevice* dev = currentDevice()) {
-                const DeviceStats& st = dev->stats();
-                std::printf("last frame: %d draw calls, %d texture binds, %d vertices (%s device)\n", st.drawCalls,
-                            st.textureBinds, st.vertices, dev->name());
+        if (battleRun && FightLayer::hasInstance()) {
+            FightLayer* battle = FightLayer::getInstance();
+            CreateEnemyCtr* spawner = battle->getSpawner();
+            // The player reads the error screen and goes back; nobody reads a headless one.
+            if (platform.isHeadless() && spawner && spawner->isScriptBroken()) {
+                std::fprintf(stderr, "skarnwell: the battle cannot start: %s\n", spawner->getScriptError().c_str());
+                rc = 3;
+                return false;
             }
-            if (!opt.screenshot.empty()) {
-                Image img;
-                if (!platform.readPixels(img) || !writePng(img, opt.screenshot)) {
-                    std::fprintf(stderr, "skarnwell: could not write %s\n", opt.screenshot.c_str());
-                    rc = 1;
-                } else {
-                    std::printf("screenshot: %s (%dx%d)\n", opt.screenshot.c_str(), img.width, img.height);
-                }
+            if (battle->isBattleOver()) {
+                report();
+                // A headless autoplayed battle ends the program once its result is known; in a
+                // window the result screen stays up for the player.
+                if (bot && platform.isHeadless()) return false;
             }
-            return false;
         }
-        return true;
-    });
+        return !(frames > 0 && d->getTotalFrames() >= uint64_t(frames));
+    };
+    platform.run(step, [&] { d->drawScene(); });
     if (bot) bot->release();
     report();
+
+    // The last frame, whatever ended the run: the frame count, the battle's end or the window.
+    d->drawScene();
+    if (RenderDevice* dev = currentDevice()) {
+        const DeviceStats& st = dev->stats();
+        std::printf("last frame: %d draw calls, %d texture binds, %d vertices (%s device)\n", st.drawCalls,
+                    st.textureBinds, st.vertices, dev->name());
+    }
+    if (!opt.screenshot.empty()) {
+        Image img;
+        if (!platform.readPixels(img) || !writePng(img, opt.screenshot)) {
+            std::fprintf(stderr, "skarnwell: could not write %s\n", opt.screenshot.c_str());
+            if (rc == 0) rc = 1;
+        } else {
+            std::printf("screenshot: %s (%dx%d)\n", opt.screenshot.c_str(), img.width, img.height);
+        }
+    }
     Director::destroyInstance();
     AudioEngine::setInstance(nullptr);
     return rc;

@@ -40,7 +40,11 @@ std::string CreateEnemyCtr::scriptPath(int level) {
     return buf;
 }
 
-bool CreateEnemyCtr::newPlayer() const { return UserDataManager::getInstance()->getSimpleComLv() == 0; }
+// A challenge is never the tutorial: started directly on a fresh profile it still plays the
+// real level scripts (the tutorial script has no end to chain from).
+bool CreateEnemyCtr::newPlayer() const {
+    return g_GameInfo.gameMode != 2 && UserDataManager::getInstance()->getSimpleComLv() == 0;
+}
 
 void CreateEnemyCtr::initEnemyInfo() {
     // Until the first level is won on difficulty 1 the tutorial script plays, whatever level

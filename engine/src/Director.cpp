@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 
@@ -113,6 +114,11 @@ Vec2 Director::convertToGL(Vec2 px) const {
 }
 
 void Director::tick() {
+    update();
+    drawScene();
+}
+
+void Director::update() {
     if (!animating_) return;
     applyPendingScene();
     float dt = frameDt_ * scheduler_->getTimeScale();
@@ -120,9 +126,16 @@ void Director::tick() {
     // finished load) gets its first time slice in the next frame.
     actions_->update(dt);
     scheduler_->update(dt);
+    // Finished texture loads are fetched from here; the loader thread never calls back in.
+    if (TextureCache::hasInstance()) TextureCache::getInstance()->drainCompletions();
     applyPendingScene();
-    draw();
     ++frames_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::drawScene() {
+    if (!animating_) return;
+    draw();
     AutoreleasePool::current().drain();
 }
 

@@ -1,9 +1,7 @@
 #include "engine/TextureCache.h"
 
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Scheduler.h"
 
 #include <functional>
 
@@ -15,6 +13,8 @@ TextureCache* TextureCache::getInstance() {
     if (!s_cache) s_cache = new TextureCache();
     return s_cache;
 }
+
+bool TextureCache::hasInstance() { return s_cache != nullptr; }
 
 void TextureCache::destroyInstance() {
     delete s_cache;
@@ -102,12 +102,22 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return finishLoad(path, ok, img, err);
 }
 
+namespace {
+// Reads and decodes one picture; "missing" when the file is nowhere.
+bool readPicture(const TextureCache& cache, const std::string& full, Image& img, std::string& err) {
+    err = "missing";
+    if (full.empty()) return false;
+    std::vector<uint8_t> bytes;
+    FileUtils::getInstance()->readWholeFile(full, bytes);
+    return cache.decode(bytes, img, err);
+}
+} // namespace
+
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> done) {
-    Scheduler* sched = Director::getInstance()->getScheduler();
     if (auto it = textures_.find(path); it != textures_.end()) {
         Texture2D* t = it->second;
         t->retain();
-        sched->performOnMainThread([t, done] {
+        ready_.push_back([t, done] {
             if (done) done(t);
             t->release();
         });
@@ -118,36 +128,44 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     if (waiters.size() > 1) return; // already on its way
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     ++inFlight_;
-    auto complete = [this, path](bool ok, std::shared_ptr<Image> img, std::string err) {
-        --inFlight_;
-        Texture2D* t = finishLoad(path, ok, *img, err);
-        auto ws = std::move(waiting_[path]);
-        waiting_.erase(path);
-        for (auto& w : ws)
-            if (w) w(t);
-    };
     if (!threaded_) {
-        sched->performOnMainThread([this, full, complete] {
-            auto img = std::make_shared<Image>();
-            std::string err = "missing";
-            bool ok = false;
-            if (!full.empty()) {
-                std::vector<uint8_t> bytes;
-                FileUtils::getInstance()->readWholeFile(full, bytes);
-                ok = decode(bytes, *img, err);
-            }
-            complete(ok, img, err);
+        ready_.push_back([this, path, full] {
+            Image img;
+            std::string err;
+            bool ok = readPicture(*this, full, img, err);
+            completeLoad(path, ok, img, err);
         });
         return;
     }
-    // The completion is looked up again on the main thread by path.
-    completions_[path] = complete;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { loaderLoop(); });
         jobs_.push_back({path, full});
     }
     cv_.notify_one();
+}
+
+void TextureCache::completeLoad(const std::string& path, bool ok, Image& img, const std::string& err) {
+    --inFlight_;
+    Texture2D* t = finishLoad(path, ok, img, err);
+    auto ws = std::move(waiting_[path]);
+    waiting_.erase(path);
+    for (auto& w : ws)
+        if (w) w(t);
+}
+
+void TextureCache::drainCompletions() {
+    std::vector<Decoded> decoded;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (deterministic_) idleCv_.wait(lock, [this] { return jobs_.empty() && !decoding_; });
+        decoded.swap(decoded_);
+    }
+    // Swapped out first: what a callback requests waits for the next drain.
+    std::vector<std::function<void()>> ready;
+    ready.swap(ready_);
+    for (auto& fn : ready) fn();
+    for (auto& d : decoded) completeLoad(d.path, d.ok, d.image, d.error);
 }
 
 size_t TextureCache::pendingLoads() const { return inFlight_; }
@@ -161,24 +179,17 @@ void TextureCache::loaderLoop() {
             if (quit_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            decoding_ = true;
         }
-        auto img = std::make_shared<Image>();
-        std::string err = "missing";
-        bool ok = false;
-        if (!job.full.empty()) {
-            std::vector<uint8_t> bytes;
-            FileUtils::getInstance()->readWholeFile(job.full, bytes);
-            ok = decode(bytes, *img, err);
+        Decoded d;
+        d.path = std::move(job.path);
+        d.ok = readPicture(*this, job.full, d.image, d.error);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            decoded_.push_back(std::move(d));
+            decoding_ = false;
         }
-        std::string path = job.path;
-        // Upload and callbacks belong to the main thread.
-        Director::getInstance()->getScheduler()->performOnMainThread([this, path, ok, img, err] {
-            auto it = completions_.find(path);
-            if (it == completions_.end()) return;
-            auto fn = std::move(it->second);
-            completions_.erase(it);
-            fn(ok, img, err);
-        });
+        idleCv_.notify_all();
     }
 }
 

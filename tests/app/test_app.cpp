@@ -10,9 +10,11 @@
 #include "app/LoadingLayer.h"
 #include "common/Notifications.h"
 #include "app/Options.h"
+#include "battle/CreateEnemyCtr.h"
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
+#include "gamedata/UserDataManager.h"
 
 #include <filesystem>
 
@@ -179,6 +181,27 @@ TEST_F(AppTest, PlayButtonCancelledRestoresScaleAndEndedOpensTheMenu) {
     ev->dispatchTouchEnded(0, at);
     director()->step(2);
     EXPECT_NE(dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(AppTest, AChallengeOnAFreshProfilePlaysTheRealLevelScripts) {
+    // `--challenge` reaches a fresh profile, which the menu never lets into a challenge.
+    UserDataManager::getInstance()->reload();
+    ASSERT_EQ(UserDataManager::getInstance()->getSimpleComLv(), 0);
+    const GameInfo saved = g_GameInfo;
+    g_GameInfo.curLevel = 7;
+    g_GameInfo.gameMode = 2;
+    {
+        CreateEnemyCtr challenge;
+        EXPECT_EQ(challenge.getScriptName(), "data/levelData_7.csv");
+        EXPECT_FALSE(challenge.isScriptBroken()) << challenge.getScriptError();
+        challenge.changeEndlessData();
+        EXPECT_EQ(challenge.getScriptName(), CreateEnemyCtr::scriptPath(g_GameInfo.curLevel));
+        EXPECT_NE(g_GameInfo.curLevel, 7);
+    }
+    g_GameInfo.gameMode = 1;
+    CreateEnemyCtr story; // the story still opens with the tutorial script
+    EXPECT_EQ(story.getScriptName(), "data/levelData_0.csv");
+    g_GameInfo = saved;
 }
 
 TEST(Options, SwitchesParseAndBadOnesFail) {

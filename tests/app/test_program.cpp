@@ -74,3 +74,73 @@ TEST_F(ProgramTest, RelativeAssetFolderIsReadOnce) {
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("battle: running"), std::string::npos) << r.out;
 }
+
+namespace {
+bool isPng(const fs::path& p) {
+    const std::string head = slurp(p).substr(0, 8);
+    return head == std::string("\x89PNG\r\n\x1a\n", 8);
+}
+/// The lines of `text` that start with `prefix`.
+std::string linesStarting(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) out += line + "\n";
+    return out;
+}
+std::string withoutLinesStarting(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) != 0) out += line + "\n";
+    return out;
+}
+} // namespace
+
+TEST_F(ProgramTest, ASeededHeadlessBattleReplaysFrameForFrameAndLeavesItsLastPicture) {
+    // The frame cap is far beyond the battle: the battle's end stops the run, and the
+    // screenshot must still be written.
+    auto args = [&](const std::string& n) {
+        return "--headless --level 1 --autoplay --seed 7 --frames 100000 --screenshot " + quoted((dir / n).string()) +
+               ".png --save-dir " + saves(n);
+    };
+    RunResult a = run(args("a")), b = run(args("b"));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_TRUE(linesStarting(a.out, "battle: won") != "" || linesStarting(a.out, "battle: lost") != "") << a.out;
+    EXPECT_NE(linesStarting(a.out, "state: "), "") << a.out;
+    EXPECT_EQ(linesStarting(a.out, "frames: 100000"), "") << a.out;
+    // Frame count, figures and the state digest: everything but the file name written.
+    EXPECT_EQ(withoutLinesStarting(a.out, "screenshot:"), withoutLinesStarting(b.out, "screenshot:"));
+    EXPECT_TRUE(isPng(dir / "a.png"));
+    EXPECT_TRUE(isPng(dir / "b.png"));
+}
+
+TEST_F(ProgramTest, WithoutASeedEachLaunchDrawsADifferentOne) {
+    RunResult a = run("--headless --level 2 --frames 3 --save-dir " + saves("a"));
+    RunResult b = run("--headless --level 2 --frames 3 --save-dir " + saves("b"));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_NE(linesStarting(a.out, "seed: "), "") << a.out;
+    EXPECT_NE(linesStarting(a.out, "seed: "), linesStarting(b.out, "seed: "));
+    EXPECT_EQ(linesStarting(run("--headless --level 2 --frames 3 --seed 99 --save-dir " + saves("c")).out, "seed: "),
+              "seed: 99\n");
+}
+
+TEST_F(ProgramTest, AHeadlessBattleOnADamagedScriptEndsWithTheError) {
+    // The real assets, but with the tutorial's and level 1's scripts damaged (a header of two
+    // fields); a fresh profile plays the tutorial script.
+    const fs::path real = fs::path(SKARNWELL_ASSETS), fake = dir / "assets";
+    fs::create_directories(fake / "data");
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "data") fs::create_symlink(e.path(), fake / e.path().filename());
+    for (const auto& e : fs::directory_iterator(real / "data"))
+        fs::create_symlink(e.path(), fake / "data" / e.path().filename());
+    for (const char* script : {"levelData_0.csv", "levelData_1.csv"}) {
+        fs::remove(fake / "data" / script);
+        std::ofstream(fake / "data" / script) << "1,2\n";
+    }
+    RunResult r = run("--headless --level 1 --autoplay --assets " + quoted(fake.string()) + " --save-dir " + saves("s"));
+    EXPECT_EQ(r.exitCode, 3) << r.err; // not 124: the run ends by itself
+    EXPECT_NE(r.err.find("skarnwell: the battle cannot start: level script data/levelData_0.csv"), std::string::npos)
+        << r.err;
+}

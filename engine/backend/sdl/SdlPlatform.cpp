@@ -4,6 +4,7 @@
 #include "NullRenderDevice.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -212,28 +213,47 @@ void SdlPlatform::pumpEvents(bool& quit) {
     }
 }
 
-void SdlPlatform::run(const std::function<bool()>& frame) {
+bool SdlPlatform::hasVsync() const { return impl_->vsync; }
+
+void SdlPlatform::run(const std::function<bool()>& step, const std::function<void()>& draw) {
+    Director* d = Director::getInstance();
+    auto present = [&] {
+        draw();
+        if (impl_->window && impl_->gl) SDL_GL_SwapWindow(impl_->window);
+    };
     bool quit = false;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 next = SDL_GetPerformanceCounter();
-    while (!quit) {
-        if (impl_->sdlUp) pumpEvents(quit);
-        if (quit) break;
-        bool drawing = Director::getInstance()->isAnimating();
-        if (!frame()) break;
-        if (impl_->window && impl_->gl && drawing) SDL_GL_SwapWindow(impl_->window);
-        if (!headless_) {
-            // Without vsync (or while stopped in the background) hold the loop near 60 Hz.
-            Uint64 step = freq / 60;
-            next += step;
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (!impl_->vsync || !drawing) {
-                if (next > now) SDL_Delay(Uint32((next - now) * 1000 / freq));
-                else next = now;
-            } else {
-                next = now;
-            }
+    if (headless_) {
+        while (!quit) {
+            if (impl_->sdlUp) pumpEvents(quit);
+            if (quit || !step()) break;
+            present();
         }
+        return;
+    }
+    const double freq = double(SDL_GetPerformanceFrequency());
+    auto seconds = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
+    auto sleepFor = [](double s) { SDL_Delay(Uint32(std::clamp(s * 1000.0, 0.0, 100.0))); };
+    FramePacer pacer(d->getAnimationInterval());
+    while (!quit) {
+        pumpEvents(quit);
+        if (quit) break;
+        if (!d->isAnimating()) {
+            // Stopped in the background: nothing steps, and the time away is not caught up.
+            sleepFor(pacer.stepSeconds());
+            pacer.reset(seconds());
+            continue;
+        }
+        const int due = pacer.advance(seconds());
+        if (due == 0) {
+            // Nothing changed since the last drawing: wait for the next step instead of
+            // redrawing (a swap that does not wait would spin here).
+            sleepFor(pacer.untilNextStep(seconds()));
+            continue;
+        }
+        for (int i = 0; i < due; ++i)
+            if (!step()) return;
+        present();
+        if (!impl_->vsync) sleepFor(pacer.untilNextStep(seconds()));
     }
 }
 

@@ -33,9 +33,13 @@ public:
     /// Opens the window or offscreen surface and the drawing device; falls back to the null
     /// device (with a log line) when no GL context can be had.
     bool init(const PlatformConfig& cfg, const PlatformCallbacks& cb);
-    /// Runs `frame` once per display frame until it returns false or the window closes.
-    /// Windowed runs are paced by vsync (or a 60 Hz clock); headless runs go flat out.
-    void run(const std::function<bool()>& frame);
+    /// The frame loop, until `step` returns false or the window closes. `step` advances the
+    /// game one fixed 1/60 s; `draw` draws it as it stands. Headless runs go flat out, one
+    /// step and one drawing per turn. Windowed runs step by elapsed real time (FramePacer)
+    /// and draw once per displayed frame, so the game keeps its speed on any display.
+    void run(const std::function<bool()>& step, const std::function<void()>& draw);
+    /// Whether swaps wait for the display (when they do not, the loop sleeps instead).
+    bool hasVsync() const;
     RenderDevice* device() const;
     bool isHeadless() const { return headless_; }
     bool hasGL() const;

@@ -1,7 +1,8 @@
 #pragma once
 // The director owns the frame: it steps the scheduler with a fixed 1/60 s (times the global
-// time scale), draws the running scene, and swaps scenes. A window paces ticks with vsync;
-// headless runs call tick() as fast as they like, and tests call step(n).
+// time scale), draws the running scene, and swaps scenes. A window runs as many steps as
+// real time calls for (FramePacer) and draws once per displayed frame; headless runs call
+// tick() as fast as they like, and tests call step(n).
 #include "engine/Types.h"
 
 #include <functional>
@@ -28,11 +29,16 @@ public:
     void replaceScene(Scene* s);
     Scene* getRunningScene() const { return running_; }
 
-    /// One frame: scene swap, scheduled steps and actions, drawing, autorelease.
+    /// One frame: update() then drawScene().
     void tick();
+    /// One fixed step of the game without drawing: scene swap, actions and scheduled steps,
+    /// finished texture loads, autorelease. A paced loop may run several per displayed frame.
+    void update();
+    /// Draws the running scene as it stands (once per displayed frame).
+    void drawScene();
     /// `n` frames (tests).
     void step(int n);
-    /// Frames run since start.
+    /// Steps run since start.
     uint64_t getTotalFrames() const { return frames_; }
 
     /// Stops and restarts ticking (the app going to the background and back).
