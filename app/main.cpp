@@ -5,6 +5,7 @@
 #include "app/HomeScene.h"
 #include "app/Options.h"
 #include "app/RunDigest.h"
+#include "app/SceneRoutes.h"
 #include "battle/AutoPlayer.h"
 #include "battle/CreateEnemyCtr.h"
 #include "battle/FightLayer.h"
@@ -123,7 +124,10 @@ int main(int argc, char** argv) {
         g_GameInfo.curLevel = opt.level > 0 ? opt.level : Random::randomInt(1, 25);
         g_GameInfo.gameMode = opt.challenge ? 2 : 1;
         Director* d = Director::getInstance();
+        d->setAnimationInterval(1.0f / 60.0f);
         d->setDesignResolution(720, 1280);
+        // The result screens lead on to the menu or a new battle from a direct start too.
+        installSceneRoutes();
         HomeScene::preloadShared();
         d->runWithScene(FightScene::create());
     } else {
