@@ -94,6 +94,12 @@ bool EquNode::init(int tecId) {
         for (int k = 0; k < level; ++k) addPip(k);
         setUpgradeState();
         checkShowUpEnableTip();
+        if (level < 0) {
+            // Earned but not granted: the button unlocks for diamonds, so it offers no coin price.
+            setUpgradePictures("ui_common/btn_4.png");
+            m_price->setVisible(false);
+            setCoinIconVisible(false);
+        }
     }
     // Progress may have earned a technology that was not granted yet (one unlocks per level
     // won): it keeps the open look but still unlocks through the diamond dialog, so this tile

@@ -181,7 +181,8 @@ void PrepareLayer::updateCarState(int page) {
     RoleDataManager* cars = RoleDataManager::getInstance();
     if (m_playText) m_playText->setString("");
     if (user->isCarUnlocked(id)) {
-        m_play->loadTextures("ui_common/btn_1.png", "ui_common/btn_1.png", "ui_common/btn_1.png", ui::TextureResType::Plist);
+        // No disabled picture: a car out of reach greys the button.
+        m_play->loadTextures("ui_common/btn_1.png", "ui_common/btn_1.png", "", ui::TextureResType::Plist);
         m_play->setContentSize(kPlaySize);
         if (m_playIcon) {
             m_playIcon->setSpriteFrame("prepare_layer/go_text.png");
@@ -201,7 +202,7 @@ void PrepareLayer::updateCarState(int page) {
             m_playText->setString(fillNumbers(user->getStringTextByKey("equ_unlock_str"), {cars->getRoleCarUnlockLv(id)}));
         }
     } else {
-        m_play->loadTextures("ui_common/btn_5.png", "ui_common/btn_5.png", "ui_common/btn_5.png", ui::TextureResType::Plist);
+        m_play->loadTextures("ui_common/btn_5.png", "ui_common/btn_5.png", "", ui::TextureResType::Plist);
         m_play->setContentSize(kBuySize);
         if (m_playIcon) {
             m_playIcon->setSpriteFrame("ui_common/diamond.png");

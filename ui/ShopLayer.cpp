@@ -123,6 +123,7 @@ Node* ShopLayer::createItem(int index) {
         ui::Text* need = ui::Text::create(fillNumbers(user->getStringTextByKey("equ_unlock_str"), {cars->getRoleCarUnlockLv(id)}),
                                           kStripFont, 20);
         need->setPosition(Vec2(buy->getContentSize().width / 2, buy->getContentSize().height / 2));
+        need->enableOutline(Color3B{40, 40, 48}, 2);
         buy->addChild(need);
         car->setEnabled(false);
     } else {

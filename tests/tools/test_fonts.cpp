@@ -161,6 +161,17 @@ TEST(BitmapFonts, MapLevelNumbersLeaveRoomForTheirNegativeSpacing) {
     }
 }
 
+TEST(BitmapFonts, TheLevelTextsTopLevelReadsAsTen) {
+    // Equipment tiles write their level as "%d/l": the l is drawn as "10", as wide as "1" and "0".
+    Font f;
+    std::string error;
+    ASSERT_TRUE(loadFont(tt::assetPath("font/unlock_equ_price.fnt"), f, error)) << error;
+    ASSERT_TRUE(f.chars.count('l'));
+    // One outline margin, not two (3 pixels), give or take the rounding of each advance.
+    EXPECT_NEAR(num(f.chars['l'], "xadvance"), num(f.chars['1'], "xadvance") + num(f.chars['0'], "xadvance") - 3, 1);
+    EXPECT_GT(num(f.chars['l'], "width"), num(f.chars['0'], "width") * 3 / 2);
+}
+
 TEST(VectorFonts, BothFacesOpenAndTheDisplayFaceIsBold) {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);

@@ -11,6 +11,7 @@
 #include "ui/EquNode.h"
 #include "ui/EqumentLayer.h"
 #include "ui/MoneyShop.h"
+#include "ui/TextFormat.h"
 #include "ui/TipLayer.h"
 #include "ui/UnlockTipLayer.h"
 
@@ -186,7 +187,7 @@ TEST_F(EquipmentTest, LockedTileWaitsForItsOwnUnlock) {
     EXPECT_FALSE(shield->getPriceText()->isVisible());
     EXPECT_FALSE(shield->getLevelText()->isVisible());
     EXPECT_TRUE(shield->getLockedText()->isVisible());
-    EXPECT_EQ(shield->getLockedText()->getString(), "Complete level 5");
+    EXPECT_EQ(shield->getLockedText()->getString(), fillNumbers(user->getStringTextByKey("equ_unlock_str"), {5}));
 
     // The notification for the missile technology leaves the shield locked.
     post(note::unlockEqu, BoxedInt::create(2006));

@@ -136,22 +136,39 @@ bool bakeFont(const FontRecipe& recipe, const std::string& facePath, const std::
         if (std::any_of(glyphs.begin(), glyphs.end(), [&](const Glyph& g) { return g.code == c; })) continue;
         Glyph g;
         g.code = c;
-        g.index = FT_Get_Char_Index(face, c);
-        if (g.index == 0) {
-            error = "the face has no glyph for U+" + std::to_string(static_cast<unsigned>(c));
-            return false;
+        // The outline is the run of characters the glyph is drawn as (usually just itself),
+        // each placed at the pen position the ones before it leave.
+        const auto alias = recipe.drawAs.find(c);
+        const std::u32string run = alias == recipe.drawAs.end() ? std::u32string(1, c) : alias->second;
+        FT_Pos pen = 0;
+        bool firstPart = true;
+        for (char32_t part : run) {
+            const FT_UInt index = FT_Get_Char_Index(face, part);
+            if (index == 0) {
+                error = "the face has no glyph for U+" + std::to_string(static_cast<unsigned>(part));
+                return false;
+            }
+            if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ||
+                face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+                error = "cannot load an outline for U+" + std::to_string(static_cast<unsigned>(part));
+                return false;
+            }
+            if (firstPart) g.index = index;
+            firstPart = false;
+            const FT_Outline& po = face->glyph->outline;
+            const short first = static_cast<short>(g.points.size());
+            for (int k = 0; k < po.n_points; ++k) g.points.push_back(FT_Vector{po.points[k].x + pen, po.points[k].y});
+            g.tags.insert(g.tags.end(), po.tags, po.tags + po.n_points);
+            for (int k = 0; k < po.n_contours; ++k) g.contours.push_back(static_cast<short>(po.contours[k] + first));
+            pen += face->glyph->advance.x;
         }
-        if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ||
-            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-            error = "cannot load an outline for U+" + std::to_string(static_cast<unsigned>(c));
-            return false;
-        }
-        const FT_Outline& o = face->glyph->outline;
-        g.points.assign(o.points, o.points + o.n_points);
-        g.tags.assign(o.tags, o.tags + o.n_points);
-        g.contours.assign(o.contours, o.contours + o.n_contours);
-        g.advance = static_cast<int>(std::lround(face->glyph->advance.x / 64.0)) + static_cast<int>(std::ceil(recipe.outline)) +
-                    recipe.extraAdvance;
+        FT_Outline o{};
+        o.n_points = static_cast<short>(g.points.size());
+        o.n_contours = static_cast<short>(g.contours.size());
+        o.points = g.points.data();
+        o.tags = g.tags.data();
+        o.contours = g.contours.data();
+        g.advance = static_cast<int>(std::lround(pen / 64.0)) + static_cast<int>(std::ceil(recipe.outline)) + recipe.extraAdvance;
         if (o.n_points > 0) {
             FT_BBox box;
             FT_Outline_Get_CBox(&o, &box);

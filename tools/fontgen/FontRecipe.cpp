@@ -90,6 +90,10 @@ bool parseFontRecipe(const std::string& text, FontRecipe& out, std::string& erro
             out.spacing = static_cast<int>(d);
         } else if (key == "advance" && v.size() == 1 && parseNumber(v[0], d) && d >= -64 && d <= 64) {
             out.extraAdvance = static_cast<int>(d);
+        } else if (key == "draw" && v.size() == 2) {
+            std::u32string code, as;
+            if (!decodeUtf8(v[0], code) || code.size() != 1 || !decodeUtf8(v[1], as) || as.empty()) return fail("bad draw");
+            out.drawAs[code[0]] = as;
         } else {
             return fail("unknown or malformed line: " + line);
         }
@@ -102,6 +106,11 @@ bool parseFontRecipe(const std::string& text, FontRecipe& out, std::string& erro
         error = "no chars";
         return false;
     }
+    for (const auto& [code, as] : out.drawAs)
+        if (out.chars.find(code) == std::u32string::npos) {
+            error = "draw names a character that is not baked";
+            return false;
+        }
     return true;
 }
 

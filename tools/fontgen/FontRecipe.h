@@ -2,6 +2,7 @@
 // A bitmap font recipe (assets/fonts/*.font): which face, size and characters to bake, and the
 // look (gradient fill, outline, drop shadow, extra advance). Grammar in assets/fonts/README.md.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace fgen {
@@ -22,6 +23,9 @@ struct FontRecipe {
     int padding = 1;           ///< empty pixels around each glyph picture
     int spacing = 2;           ///< pixels between pictures on the page
     int extraAdvance = 0;      ///< added to every advance (room that labels can take back with negative spacing)
+    /// Characters drawn as a run of other characters of the face: one code stands for a
+    /// picture such as "10" that a format string puts in one place.
+    std::map<char32_t, std::u32string> drawAs;
 };
 
 /// Parses a recipe; false with `error` ("line N: ...") on a fault.

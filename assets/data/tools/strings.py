@@ -27,7 +27,7 @@ S["equ_des_[2009]"] = "Repair kit: the repair pickup restores more armour."
 S["equ_des_[2010]"] = "Armour: every hit you take does less damage."
 S["equ_des_[2011]"] = "Main weapon: more damage, and more bullets per volley."
 S["equ_des_[2012]"] = "Side guns: extra guns that fire outwards at an angle."
-S["equ_unlock_str"] = "Complete level %d"
+S["equ_unlock_str"] = "Win level %d"
 
 # Tutorial lines, in the order the guide speaks them.
 S["guide_str_[1]"] = "Welcome, driver! The road is full of raiders. Let's clear it."

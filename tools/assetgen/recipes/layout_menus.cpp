@@ -106,13 +106,14 @@ std::string equNode() {
     L::add(r, std::move(icon));
     L::add(r, L::sprite("setting_layer/hard_lock.png", 0, 38, 109, "lock")).set("visible", false);
     L::add(r, L::sprite("prepare_layer/lv_bg.png", 0, -47, -1, "pips"));
-    L::add(r, L::sprite("prepare_layer/lv_frame.png", 58, -16, 103, "level_frame"));
-    L::add(r, L::bmtext("0/l", kPrice, 58, -16, 108, "level")).set("scale", 0.7);
+    L::add(r, L::sprite("prepare_layer/lv_frame.png", 46, -16, 103, "level_frame"));
+    L::add(r, L::bmtext("0/l", kPrice, 46, -16, 108, "level")).set("scale", 0.6);
     L::add(r, label("", 0, -16, 22, 106, "locked_text", "#FFFFFF", 170, 60)).set("visible", false);
     L::add(r, L::button("ui_common/btn_3.png", 0, -93, 104, "upgrade"));
     L::add(r, L::sprite("ui_common/coin.png", -60, -95, -1, "coin")).set("scale", 0.6);
     L::add(r, L::bmtext("0", kPrice, 18, -93, 105, "price"));
-    L::add(r, L::sprite("choose_level_layer/tip.png", 76, 112, 107, "hint")).set("visible", false);
+    // The hint sits on the tile's corner, clear of the name.
+    L::add(r, L::sprite("choose_level_layer/tip.png", 84, 132, 107, "hint")).set("visible", false);
     return L::document(r, "Equipment tile around its centre: 100 frame, 101 name, 102 icon button, 103 level frame, 104 upgrade, 105 price, 106 locked text, 107 hint, 108 level, 109 lock.");
 }
 

@@ -214,7 +214,8 @@ ASSETGEN_RECIPE(ui_common) {
     a.add("ui_common/btn_1.png", button(350, 113, kGreen, kGreenDeep));
     a.add("ui_common/btn_2.png", button(250, 90, kBlue, kBlueDeep));
     a.add("ui_common/btn_3.png", button(150, 56, kGold, kGoldDeep));
-    a.add("ui_common/btn_4.png", button(150, 56, kGrey, kGreyDeep));
+    // The locked equipment tile's button opens the diamond unlock.
+    a.add("ui_common/btn_4.png", button(150, 56, kGrey, kGreyDeep, "UNLOCK", 26));
     a.add("ui_common/btn_5.png", button(284, 102, kPurple, kPurpleDeep));
     a.add("ui_common/ok_btn.png", button(200, 86, kGreen, kGreenDeep, "OK", 40));
     a.add("ui_common/shop_btn.png", button(200, 86, kGold, kGoldDeep, "SHOP", 38));

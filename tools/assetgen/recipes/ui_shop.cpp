@@ -72,6 +72,12 @@ ASSETGEN_RECIPE(ui_shop) {
         a.add("car_shop/unlock.png", word("SELECT", 170, 44, 28));
         Canvas box(226, 390);
         box.glow([](Canvas& k) { k.roundRect(14, 14, 198, 362, 24); }, 8, Color::hex(0xfff06a, 0.9), true);
+        // Only a halo: the chosen car, its name and its button must show through the middle.
+        cairo_save(box.cr());
+        box.roundRect(19, 19, 188, 352, 20);
+        cairo_set_operator(box.cr(), CAIRO_OPERATOR_CLEAR);
+        cairo_fill(box.cr());
+        cairo_restore(box.cr());
         box.roundRect(14, 14, 198, 362, 24);
         box.stroke(kInk, 10);
         box.roundRect(14, 14, 198, 362, 24);
@@ -144,7 +150,8 @@ ASSETGEN_RECIPE(ui_shop) {
         pip.fillOutlined(Paint::vertical(2, 18, Color::hex(0xa0ff8a), Color::hex(0x20a040)), kInk, 2);
         a.add("prepare_layer/lv.png", std::move(pip), false);
         a.add("prepare_layer/lv_bg.png", pill(184, 20, 0x0e1222, 0x4a5a90));
-        a.add("prepare_layer/lv_frame.png", pill(66, 30, 0x0e1222, 0x6a7ab8));
+        // Wide enough for the longest level text, "10/10".
+        a.add("prepare_layer/lv_frame.png", pill(80, 30, 0x0e1222, 0x6a7ab8));
         a.add("prepare_layer/unlock_lv_frame.png", pill(164, 30, 0x2a1a1a, 0xff6a4a));
         a.add("prepare_layer/max_bg.png", button(150, 56, kRed, kRedDeep));
         a.add("prepare_layer/max_text.png", word("MAX", 120, 44, 32, 0xfff4b0, kGoldDeep));
