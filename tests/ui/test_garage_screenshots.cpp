@@ -80,10 +80,11 @@ protected:
         Director::getInstance()->step(40);
     }
     void openMenu() {
+        // The title scene builds the menu skeletons before the menu scene starts.
+        GameSkeletonCache::getInstance()->initUISpine();
         Director* d = Director::getInstance();
         d->runWithScene(ChooseLevelScene::create());
         d->step(90); // past the loading cover
-        GameSkeletonCache::getInstance()->initUISpine();
     }
     /// Writes the frame and checks it is a real, complete picture.
     void capture(const std::string& name) {
