@@ -1,7 +1,7 @@
 // The battle layer's dealings with the hostiles, pickups, collision rules, level script and
-// result screens. Each block is compiled once the class it needs is part of the game (the
-// SK_HAVE_* switches of battle/CMakeLists.txt), so the battle core builds and runs on its own;
-// without a class no object of it can be alive, and the lists it would fill stay empty.
+// result screens. Only the bosses, little bosses, discs and the boss tutorial are optional: their
+// blocks are compiled once their class is part of the game (SK_HAVE_* of battle/CMakeLists.txt);
+// until then none of them can be on the road.
 #include "battle/FightLayer.h"
 
 #include "common/GameInfo.h"
@@ -87,8 +87,6 @@ void FightLayer::destroyLogicAndSpawner() {
 }
 
 // ---- the collision rules, in the order update() runs them ----
-// Each forwards to the collision checker once it exists; without it nothing can collide
-// because no hostile, pickup or enemy bullet source exists either.
 
 void FightLayer::checkRoleBulletHitEnemy() {
     m_logic->checkRoleBulletHitEnemy(m_roleBullets, m_enemies);
@@ -147,11 +145,6 @@ void FightLayer::tankerBoom(const Vec2& point) {
 
 void FightLayer::tankBulletBoom() {
     m_logic->tankBulletBoom(m_enemies, m_obstacles);
-    return;
-    for (size_t i = m_enemies.size(); i-- > 0;)
-        if (i < m_enemies.size() && m_enemies[i]->hitEnable()) m_enemies[i]->beHit(99999);
-    for (size_t i = m_obstacles.size(); i-- > 0;)
-        if (i < m_obstacles.size()) m_obstacles[i]->obstacleBoom(Vec2(0, -1));
 }
 
 // ---- obstacles, decorations, discs, bosses ----
