@@ -30,6 +30,7 @@
 #include "common/NodePool.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
+#include "gamedata/GameIds.h"
 
 #include <vector>
 
@@ -65,7 +66,7 @@ public:
     static constexpr int kBossZ = 11000;
     static constexpr int kReallyDecorateZ = 12000;
     static constexpr int kScoreLabelZ = 10000;    ///< in the battle layer itself
-    static constexpr int kMissileSkinId = 303;
+    static constexpr int kMissileSkinId = EnemySkin::kMissile;
     static constexpr float kDragMinX = 70.f;
     static constexpr float kDragMaxX = 650.f;
     static constexpr float kRunTimeScale = 1.0f;

@@ -14,6 +14,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "gamedata/GameIds.h"
 #include "gamedata/UserDataManager.h"
 #include "player/Bullet.h"
 #include "player/RoleCar.h"
@@ -297,7 +298,7 @@ void FightLayer::dropMoney(int id, int count, const Vec2& point, bool attracted)
 void FightLayer::bossDrop(int moneyId, int moneyCount, int itemId, int itemCount, const Vec2& point) {
     dropMoney(moneyId, moneyCount, point, true);
     for (int i = 0; i < itemCount; ++i) enemyDrop(itemId, point, true);
-    enemyDrop(3012, point, true);
+    enemyDrop(ItemId::kLuckyCoin, point, true);
 }
 
 void FightLayer::checkWingmanLaserHit(Wingman* wingman) {
@@ -315,33 +316,33 @@ void FightLayer::roleHitItem(Item* item) {
     const int value = UserDataManager::getInstance()->getItemData(id);
     const std::string* sound = &kItem;
     switch (id) {
-    case 3001: case 3002: case 3003:
+    case ItemId::kSmallCoin: case ItemId::kCoin: case ItemId::kGoldCoin:
         g_GameInfo.moneyNum = int(float(g_GameInfo.moneyNum) + float(value) * m_role->getMoney());
         if (m_menuLayer) m_menuLayer->updateMoney();
         sound = &kMoney;
         break;
-    case 3004:
+    case ItemId::kDiamond:
         g_GameInfo.diamondNum += value;
         sound = &kDiamond;
         break;
-    case 3005: m_role->getMagnet(); break;
-    case 3006:
+    case ItemId::kMagnet: m_role->getMagnet(); break;
+    case ItemId::kBulletUp:
         m_role->getBulletUpItem();
         sound = &kUpItem;
         break;
-    case 3007: {
+    case ItemId::kRepair: {
         const float percent = m_role->getAddHpItem();
         if (m_menuLayer) m_menuLayer->updateHp(percent);
         break;
     }
-    case 3008: m_role->getShield(); break;
-    case 3009: m_role->getChangeItem(value); break;
-    case 3010: m_role->getWingman(); break;
-    case 3011:
+    case ItemId::kShield: m_role->getShield(); break;
+    case ItemId::kTank: m_role->getChangeItem(value); break;
+    case ItemId::kWingman: m_role->getWingman(); break;
+    case ItemId::kSprint:
         m_role->getSprintItem(float(value));
         sound = &kSprint;
         break;
-    case 3012:
+    case ItemId::kLuckyCoin:
         UserDataManager::getInstance()->setLuckCoin(1);
         UserDataManager::getInstance()->saveUserData();
         break;

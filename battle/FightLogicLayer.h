@@ -7,6 +7,7 @@
 // the list's current size before each use: a hit may remove its object (or, through a blast,
 // several others) from the very list being walked, and nothing may be skipped or read twice.
 #include "engine/Types.h"
+#include "gamedata/GameIds.h"
 
 namespace eng { class Node; }
 
@@ -27,7 +28,7 @@ public:
     /// Damage that destroys outright: ramming, chainsaw, blasts, an obstacle against the car.
     static constexpr int kKillDamage = 99999;
     static constexpr int kTankShellId = 31;
-    static constexpr int kChainsawWingmanId = 2013;
+    static constexpr int kChainsawWingmanId = WingmanId::kChainsaw;
     /// Squared radius of the tanker's blast (400 points).
     static constexpr float kTankerBlastRadius2 = 160000.f;
     static constexpr float kBeamWidth = 30.f;

@@ -177,13 +177,13 @@ void Enemy::initGunPos() {
 }
 
 void Enemy::initLight() {
-    if (m_skinId < 304 || m_skinId > 307) return;
+    if (!EnemySkin::hasLight(m_skinId)) return;
     auto* light = SkeletonAnimation::createWithData(GameSkeletonCache::getInstance()->getCarLightData(m_skinId));
     light->setTag(kSkinChildTag);
     switch (m_skinId) {
-    case 304: light->setPosition(0, 5); break;
-    case 305: light->setPosition(5, -5); break;
-    case 306: light->setPosition(4, 60); break;
+    case EnemySkin::kLitVan: light->setPosition(0, 5); break;
+    case EnemySkin::kLitTruck: light->setPosition(5, -5); break;
+    case EnemySkin::kTanker: light->setPosition(4, 60); break;
     default: light->setPosition(5, 45); break;
     }
     light->setAnimation(0, "again", true);
@@ -501,7 +501,7 @@ void Enemy::playDieAnimation() {
 
     if (FightLayer* fight = getFightLayer()) {
         fight->showEnemyScore(m_score, getPosition());
-        if (m_skinId == kMoneyCarSkin && m_dropId <= 3003) fight->dropMoney(m_dropId, 3, getPosition(), false);
+        if (m_skinId == kMoneyCarSkin && m_dropId <= ItemId::kGoldCoin) fight->dropMoney(m_dropId, 3, getPosition(), false);
         else fight->enemyDrop(m_dropId, getPosition(), false);
     }
 

@@ -19,6 +19,7 @@
 #include "common/NodePool.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
+#include "gamedata/GameIds.h"
 
 namespace eng {
 class Sprite;
@@ -29,11 +30,11 @@ class RoleCar;
 
 class Enemy : public eng::Node, public Pooled, public BattleObject {
 public:
-    static constexpr int kPoliceCarId = 2010;
-    static constexpr int kMoneyCarSkin = 302;
-    static constexpr int kMissileSkin = 303;
-    static constexpr int kTankerSkin = 306;
-    static constexpr int kHeavyTurretSkin = 309;
+    static constexpr int kPoliceCarId = EnemyId::kPoliceCar;
+    static constexpr int kMoneyCarSkin = EnemySkin::kMoneyCar;
+    static constexpr int kMissileSkin = EnemySkin::kMissile;
+    static constexpr int kTankerSkin = EnemySkin::kTanker;
+    static constexpr int kHeavyTurretSkin = EnemySkin::kHeavyTurret;
     /// Child tag of the missile flame or the light skeleton (skins 303..307).
     static constexpr int kSkinChildTag = 999;
     /// Child tag of the missile's warning skeleton while it plays.
@@ -104,9 +105,9 @@ public:
     float getPoliceSideSpeed() const { return m_policeSideSpeed; }
     int getPoliceTargetX() const { return m_policeTargetX; }
 
-    static bool isTwinGunId(int id) { return id >= 3001 && id <= 3010; }
-    static bool isTurretId(int id) { return id >= 3011 && id <= 3020; }
-    static bool isSkinChildSkin(int skin) { return skin >= 303 && skin <= 307; }
+    static bool isTwinGunId(int id) { return EnemyId::isTwinGun(id); }
+    static bool isTurretId(int id) { return EnemyId::isTurret(id); }
+    static bool isSkinChildSkin(int skin) { return EnemySkin::hasSkinChild(skin); }
 
 private:
     void setEnemyImage();

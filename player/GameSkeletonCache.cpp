@@ -1,5 +1,7 @@
 #include "player/GameSkeletonCache.h"
 
+#include "gamedata/GameIds.h"
+
 #include <cstdio>
 
 using eng::SkeletonData;
@@ -77,7 +79,7 @@ void GameSkeletonCache::initSkeletonData() {
     for (const char* f : {"spine/wingman_1.json", "spine/wingman_2.json", "spine/wingman_3.json",
                           "spine/missile_warning.json"})
         read(kWingmanAtlas, f);
-    for (int skin = 304; skin <= 307; ++skin) read(kWingmanAtlas, numbered("spine/car_%d_light.json", skin));
+    for (int skin = EnemySkin::kLitVan; skin <= EnemySkin::kLitBus; ++skin) read(kWingmanAtlas, numbered("spine/car_%d_light.json", skin));
     loadAtlas(kTankAtlas);
     read(kTankAtlas, "spine/tank.json");
 }
@@ -129,15 +131,15 @@ SkeletonData* GameSkeletonCache::getGuideData() const { return find("spine/guide
 
 SkeletonData* GameSkeletonCache::getWingmanData(int id) const {
     switch (id) {
-    case 2001: return find("spine/wingman_1.json");
-    case 2013: return find("spine/wingman_2.json");
-    case 2004: return find("spine/wingman_3.json");
+    case WingmanId::kMissile: return find("spine/wingman_1.json");
+    case WingmanId::kChainsaw: return find("spine/wingman_2.json");
+    case WingmanId::kLaser: return find("spine/wingman_3.json");
     default: return nullptr;
     }
 }
 
 SkeletonData* GameSkeletonCache::getCarLightData(int skinId) const {
-    if (skinId < 304 || skinId > 307) return nullptr;
+    if (!EnemySkin::hasLight(skinId)) return nullptr;
     return find(numbered("spine/car_%d_light.json", skinId));
 }
 

@@ -8,15 +8,16 @@
 #include "battle/BattleObject.h"
 #include "common/NodePool.h"
 #include "engine/Node.h"
+#include "gamedata/GameIds.h"
 
 namespace eng { class Sprite; }
 class RoleCar;
 
 class Item : public eng::Node, public Pooled, public BattleObject {
 public:
-    static constexpr int kFirstMoneyId = 3001;
-    static constexpr int kDiamondId = 3004;   ///< the last id that bursts like a coin
-    static constexpr int kFirstPowerUpId = 3005;
+    static constexpr int kFirstMoneyId = ItemId::kSmallCoin;
+    static constexpr int kDiamondId = ItemId::kDiamond;   ///< the last id that bursts like a coin
+    static constexpr int kFirstPowerUpId = ItemId::kMagnet;
     static constexpr float kWidth = 100.f, kHeight = 100.f;
     static constexpr float kRoadLeft = 0.f, kRoadRight = 720.f;
     /// Auto-collected items start homing once they are this low.
@@ -61,7 +62,7 @@ public:
     eng::Sprite* getSprite() const { return m_sprite; }
 
 private:
-    bool isMoney() const { return m_itemId <= kDiamondId; }
+    bool isMoney() const { return ItemId::isMoney(m_itemId); }
     void burstArrived();
     void burstStep(float dt);
     void spinStep(float dt);

@@ -452,7 +452,7 @@ void RoleCar::getWingman() {
     if (!m_leftWingman || !m_rightWingman) return;
     if (!m_leftWingman->isWingmanActive() && !m_rightWingman->isWingmanActive()) playWingmanEffect();
     const int roll = Random::randomInt(0, 299);
-    const int kind = roll < 100 ? 2001 : (roll < 200 ? 2004 : 2013);
+    const int kind = roll < 100 ? WingmanId::kMissile : (roll < 200 ? WingmanId::kLaser : WingmanId::kChainsaw);
     Wingman* chosen = nullptr;
     float x = 0;
     if (!m_leftWingman->isWingmanActive()) {

@@ -6,6 +6,7 @@
 // three times, and comes back. Children of the battle layer, in its points; steps are per frame.
 #include "battle/BattleObject.h"
 #include "engine/Node.h"
+#include "gamedata/GameIds.h"
 
 namespace eng {
 class Sprite;
@@ -16,9 +17,9 @@ class SkeletonAnimation;
 
 class Wingman : public eng::Node, public BattleObject {
 public:
-    static constexpr int kMissileKind = 2001;
-    static constexpr int kLaserKind = 2004;
-    static constexpr int kChainsawKind = 2013;
+    static constexpr int kMissileKind = WingmanId::kMissile;
+    static constexpr int kLaserKind = WingmanId::kLaser;
+    static constexpr int kChainsawKind = WingmanId::kChainsaw;
     static constexpr int kLeftSlot = 1;
     static constexpr int kRightSlot = 2;
     static constexpr float kSideOffset = 125.f;   ///< from the car's x

@@ -7,7 +7,8 @@ add_executable(engine_runtime_tests
   # The cache is game code; it is built in here so these tests do not wait on the whole game.
   ${CMAKE_SOURCE_DIR}/player/GameSkeletonCache.cpp
 )
-target_include_directories(engine_runtime_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+# The cache names its ids from gamedata/GameIds.h (a header only: nothing more to link).
+target_include_directories(engine_runtime_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/gamedata/include ${CMAKE_CURRENT_LIST_DIR})
 # The SDL platform only for its image decoder: real particle files embed TIFF as well as PNG.
 target_link_libraries(engine_runtime_tests PRIVATE engine_core engine_backend_null engine_platform_sdl PkgConfig::ZLIB
   GTest::gtest_main)
