@@ -1,6 +1,7 @@
 #include "BattleBench.h"
 
 #include "app/FightScene.h"
+#include "app/GameReset.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"
@@ -31,10 +32,7 @@ std::filesystem::path startBenchEngine(RenderDevice& device, const std::string& 
 }
 
 void stopBenchEngine(const std::filesystem::path& saves) {
-    Director::destroyInstance();
-    SpriteFrameCache::destroyInstance();
-    TextureCache::destroyInstance();
-    NotificationCenter::destroyInstance();
+    releaseAllSingletons();
     setCurrentDevice(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(saves, ec);

@@ -20,8 +20,8 @@ class Scene;
 /// (decoded by `decoder` where one is given). Returns the save folder.
 std::filesystem::path startBenchEngine(eng::RenderDevice& device, const std::string& name, const char* assets,
                                        eng::ImageDecoder decoder = nullptr);
-/// Releases the director, the caches and the notifications, drops the device and removes the
-/// save folder.
+/// Releases every singleton that holds engine objects (releaseAllSingletons), drops the device
+/// and removes the save folder.
 void stopBenchEngine(const std::filesystem::path& saves);
 
 /// Steps one frame per benchmark iteration with allocation counting on; returns the heap

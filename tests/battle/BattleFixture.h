@@ -6,6 +6,7 @@
 #include "../engine/EngineFixture.h"
 
 #include "app/FightScene.h"
+#include "app/GameReset.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "battle/FightMenuLayer.h"
@@ -24,15 +25,16 @@ protected:
         eng::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
         eng::FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
         eng::AudioEngine::setInstance(&audio);
+        std::filesystem::remove(dir / "tecData.dat");  // a new player's technologies
+        resetAllSingletons(1);
         EngineTest::SetUp();
-        resetTechnologies();
         g_GameInfo.curLevel = 1;
         g_GameInfo.gameMode = 1;
         g_GameInfo.resetForBattle();
         FightScene::addRes();
     }
     void TearDown() override {
-        if (FightLayer::hasInstance()) FightLayer::destroyInstance();
+        releaseAllSingletons();
         EngineTest::TearDown();
         eng::AudioEngine::setInstance(nullptr);
     }

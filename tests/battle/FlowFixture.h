@@ -1,11 +1,12 @@
 #pragma once
 // A battle test bench on the null device: its own save folder, hand-made data files that
-// take precedence over the shipped ones, fresh profile, technologies and achievements, a
-// fixed random seed and an audio engine that only listens.
+// take precedence over the shipped ones, every singleton of the engine and the game fresh
+// (tables, profile, technologies and achievements read from those folders), a fixed random
+// seed and an audio engine that only listens.
 #include "../app/RecordingAudio.h"
 #include "../engine/EngineFixture.h"
 
-#include "app/SceneRoutes.h"
+#include "app/GameReset.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
@@ -37,21 +38,13 @@ protected:
         eng::FileUtils::getInstance()->setWritablePath(saves.string() + "/");
         eng::FileUtils::getInstance()->setSearchPaths({overrides.string(), SKARNWELL_TEST_FIXTURES, SKARNWELL_ASSETS});
         eng::AudioEngine::setInstance(&audio);
-        eng::resetLogOnce();
         eng::setLogSink([this](eng::LogLevel, const std::string& l) { logLines.push_back(l); });
+        resetAllSingletons(1);
         EngineTest::SetUp();
-        UserDataManager::getInstance()->reload();
-        TecDataManager::getInstance()->reload();
-        AchieveDataManager::getInstance()->reload();
-        g_GameInfo = GameInfo{};
-        installSceneRoutes();
-        eng::Random::seed(1);
-        director()->setTimeScale(1.0f);
     }
     void TearDown() override {
-        if (FightLayer::hasInstance()) FightLayer::destroyInstance();
+        releaseAllSingletons();
         EngineTest::TearDown();
-        GameSkeletonCache::destoryGameSkeletonCache();
         eng::setLogSink(nullptr);
         eng::AudioEngine::setInstance(nullptr);
         std::error_code ec;

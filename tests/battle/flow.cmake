@@ -3,6 +3,7 @@ add_executable(battle_flow_tests
   ${CMAKE_CURRENT_LIST_DIR}/test_spawner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_collisions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_battle_scenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_game_reset.cpp
 )
 target_link_libraries(battle_flow_tests PRIVATE sk_game engine_backend_null GTest::gtest_main)
 target_include_directories(battle_flow_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -4,6 +4,7 @@
 #include "../app/RecordingAudio.h"
 #include "../engine/EngineFixture.h"
 
+#include "app/GameReset.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
 #include "engine/AudioEngine.h"
@@ -46,17 +47,14 @@ protected:
         eng::FileUtils::getInstance()->setWritablePath(dir.string());
         eng::FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
         eng::AudioEngine::setInstance(&audio);
+        resetAllSingletons(1); // the spawner and the bot draw from the generator: every run the same
         EngineTest::SetUp();
         eng::TextureCache::getInstance()->setImageDecoder(decodePngSizeOnly);
-        eng::resetLogOnce();
         eng::setLogSink([this](eng::LogLevel, const std::string& line) { log.push_back(line); });
         for (const char* plist : {"ui_and_fight_common.plist", "car.plist", "obstacle.plist", "decorate.plist",
                                   "fight_layer.plist", "effect.plist"})
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
         GameSkeletonCache::getInstance()->initSkeletonData();
-        eng::Random::seed(1); // the spawner and the bot draw from it: every run the same
-        UserDataManager::getInstance()->reload();
-        g_GameInfo = GameInfo{};
         g_GameInfo.resetForBattle();
         g_GameInfo.moveSpeed = 0;
         fight = FightLayer::getInstance();
@@ -67,6 +65,7 @@ protected:
     }
     void TearDown() override {
         eng::setLogSink(nullptr);
+        releaseAllSingletons();
         EngineTest::TearDown();
         eng::AudioEngine::setInstance(nullptr);
         std::filesystem::remove_all(dir);
