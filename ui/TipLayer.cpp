@@ -7,11 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
-
-#if __has_include("ui/MoneyShop.h")
 #include "ui/MoneyShop.h"
-#define SKARNWELL_HAS_MONEY_SHOP 1
-#endif
 
 using namespace eng;
 
@@ -60,9 +56,5 @@ void TipLayer::clickMoneyShopBtn(Ref*, ui::TouchEventType type) {
     // The tip may be freed by its own closing; nothing of it is used after the post.
     NotificationCenter* nc = NotificationCenter::getInstance();
     nc->postNotification(note::clickBackBtn);
-#ifdef SKARNWELL_HAS_MONEY_SHOP
     if (MoneyShop* shop = MoneyShop::create()) nc->postNotification(note::popLayer, shop);
-#else
-    logError("tip: the money shop is not part of this build");
-#endif
 }

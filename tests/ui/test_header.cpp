@@ -7,15 +7,11 @@
 #include "engine/ui/Text.h"
 #include "gamedata/TecDataManager.h"
 #include "ui/CommonLayer.h"
+#include "ui/MoneyShop.h"
 #include "ui/SettingLayer.h"
 #include "ui/TextFormat.h"
 #include "ui/TipLayer.h"
 #include "ui/UnlockTipLayer.h"
-
-#if __has_include("ui/MoneyShop.h")
-#include "ui/MoneyShop.h"
-#define HAS_MONEY_SHOP 1
-#endif
 
 using namespace eng;
 
@@ -229,12 +225,13 @@ TEST_F(HeaderTest, TipWithTheShopButtonLeadsToTheMoneyShop) {
     post(note::popLayer, tip);
     director()->step(1);
     tap(tip->getMoneyShopButton());
-#ifdef HAS_MONEY_SHOP
-    ASSERT_EQ(menu->getLayerStack().size(), 1u);
-    EXPECT_NE(top<MoneyShop>(), nullptr);
-#else
+    ASSERT_EQ(menu->getLayerStack().size(), 1u) << "the tip gave way to the shop";
+    MoneyShop* shop = top<MoneyShop>();
+    ASSERT_NE(shop, nullptr);
+    // The shop's own header closes it again.
+    ASSERT_NE(shop->getHeader(), nullptr);
+    tap(shop->getHeader()->getBackButton());
     EXPECT_TRUE(menu->getLayerStack().empty());
-#endif
 }
 
 TEST_F(HeaderTest, UnlockDialogNamesTheLevelAndThePrice) {
