@@ -1,11 +1,10 @@
 #include "ui/PrepareLayer.h"
 
-#include "app/FightScene.h"
 #include "common/GameInfo.h"
 #include "common/GameSound.h"
 #include "common/GameUIHelp.h"
 #include "common/Notifications.h"
-#include "engine/Director.h"
+#include "common/SceneRouter.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SkeletonAnimation.h"
@@ -269,7 +268,7 @@ void PrepareLayer::clickPlayBtn(Ref*, ui::TouchEventType type) {
         user->setFightCarId(id);
         if (g_GameInfo.gameMode == 1) user->setLastPlayLv(g_GameInfo.curLevel);
         user->saveUserData();
-        Director::getInstance()->replaceScene(FightScene::create());
+        SceneRouter::goToBattle();
         return;
     }
     RoleDataManager* cars = RoleDataManager::getInstance();
