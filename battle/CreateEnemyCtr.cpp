@@ -7,7 +7,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Random.h"
 #include "gamedata/CSVParser.h"
-#include "gamedata/GameMath.h"
+#include "gamedata/LevelScript.h"
 #include "gamedata/UserDataManager.h"
 #include "hostiles/HostileFactory.h"
 #include "ui/ScriptErrorLayer.h"
@@ -51,62 +51,43 @@ void CreateEnemyCtr::initEnemyInfo() {
     // the menu chose.
     const int level = newPlayer() ? 0 : g_GameInfo.curLevel;
     const std::string path = scriptPath(level);
-    CSVParser::Csv csv(path);
-    if (!csv.getErrorMessage().empty()) {
-        clearScript();
-        markBroken("level script " + path + ": " + csv.getErrorMessage());
-        return;
-    }
-    if (csv.getRowCount() == 0) {
-        clearScript();
-        markBroken("level script " + path + " is missing or empty");
-        return;
-    }
-    loadScript(csv, UserDataManager::getInstance()->getGameCurHard(), path);
+    std::string text;
+    CSVParser::Csv::Load(path, text);
+    LevelScript script;
+    script.parse(text, UserDataManager::getInstance()->getGameCurHard(), path);
+    takeScript(script, path);
 }
 
 bool CreateEnemyCtr::loadScript(const CSVParser::Csv& csv, int difficulty, const std::string& name) {
+    LevelScript script;
+    script.read(csv, difficulty, name);
+    return takeScript(script, name);
+}
+
+bool CreateEnemyCtr::takeScript(const LevelScript& script, const std::string& name) {
     clearScript();
     m_broken = false;
     m_brokenShown = false;
     m_error.clear();
     m_scriptName = name;
-
-    if (csv.getRowCount() == 0 || csv[0].size() < kHeaderFields) {
-        markBroken("level script " + name + ": the header has fewer than " + std::to_string(kHeaderFields) +
-                   " fields");
+    if (!script.error().empty()) {
+        markBroken(script.error());
         return false;
     }
-    int r1 = 0, r2 = 0, r3 = 0;
-    GameMath::splitStrToNum(csv[0][2], '|', 3, &r1, &r2, &r3);
+    g_GameInfo.ratingRate1 = script.ratingRates()[0];
+    g_GameInfo.ratingRate2 = script.ratingRates()[1];
+    g_GameInfo.ratingRate3 = script.ratingRates()[2];
 
-    for (unsigned r = 1; r < csv.getRowCount(); ++r) {
-        if (csv[r].size() < kSpawnFields) {
-            const std::string row = std::to_string(r);
-            clearScript();
-            markBroken("level script " + name + ": row " + row + " has " + std::to_string(csv[r].size()) +
-                       " fields, a spawn row needs " + std::to_string(kSpawnFields));
-            return false;
-        }
-    }
-
-    g_GameInfo.ratingRate1 = static_cast<float>(r1) / 100.f;
-    g_GameInfo.ratingRate2 = static_cast<float>(r2) / 100.f;
-    g_GameInfo.ratingRate3 = static_cast<float>(r3) / 100.f;
-
-    const size_t rows = csv.getRowCount() - 1;
+    const size_t rows = script.rows().size();
     m_distances.reserve(rows);
     m_lanes.reserve(rows);
-    for (unsigned r = 1; r < csv.getRowCount(); ++r) {
-        const CSVParser::Row& row = csv[r];
-        m_distances.push_back(CSVParser::Csv::toFloat(row[0]));
-        std::vector<int> lanes(kLaneCount);
-        for (int k = 0; k < kLaneCount; ++k) lanes[static_cast<size_t>(k)] = CSVParser::Csv::toInt(row[1 + static_cast<unsigned>(k)]);
-        m_lanes.push_back(std::move(lanes));
-        m_extraHps.push_back(CSVParser::Csv::toInt(row[7]) * difficulty);
-        m_enemySpeeds.push_back(CSVParser::Csv::toInt(row[8]));
-        m_drops.push_back(CSVParser::Csv::toInt(row[9]));
-        m_roadSpeeds.push_back(CSVParser::Csv::toInt(row[10]));
+    for (const LevelScriptRow& row : script.rows()) {
+        m_distances.push_back(row.distance);
+        m_lanes.emplace_back(row.lanes.begin(), row.lanes.end());
+        m_extraHps.push_back(row.extraHp);
+        m_enemySpeeds.push_back(row.enemySpeed);
+        m_drops.push_back(row.drop);
+        m_roadSpeeds.push_back(row.roadSpeed);
     }
     return true;
 }

@@ -8,10 +8,11 @@
 // fires per frame, so rows of equal distance fire on consecutive frames. In challenge mode the
 // battle chains random scripts with changeEndlessData().
 //
-// A damaged script (missing, a CSV syntax error, a header of fewer than three fields, a spawn
-// row of fewer than eleven) is never played: the spawner logs what is wrong, puts up a screen
-// that leads back to the menu, and neither fires rows nor reports the script as over (which
-// would otherwise hand the player a win for an empty level).
+// Reading and checking the file is LevelScript's (gamedata). A damaged script (missing, a CSV
+// syntax error, a header of fewer than three fields, no spawn row, a spawn row of fewer than
+// eleven fields) is never played: the spawner logs what is wrong, puts up a screen that leads
+// back to the menu, and neither fires rows nor reports the script as over (which would
+// otherwise hand the player a win for an empty level).
 #include "engine/Types.h"
 
 #include <string>
@@ -19,12 +20,11 @@
 
 namespace CSVParser { class Csv; }
 class FightLayer;
+class LevelScript;
 
 class CreateEnemyCtr {
 public:
     static constexpr int kLaneCount = 6;
-    static constexpr size_t kSpawnFields = 11;
-    static constexpr size_t kHeaderFields = 3;
     static constexpr float kBossSpawnY = 1480.f;
     static constexpr float kBossX = 360.f;
     static constexpr int kFirstLevel = 1;
@@ -94,6 +94,8 @@ public:
     const std::vector<int>& getRoadSpeeds() const { return m_roadSpeeds; }
 
 private:
+    /// Takes a read script (or its refusal) as the one to play.
+    bool takeScript(const LevelScript& script, const std::string& name);
     void clearScript();
     void markBroken(const std::string& why);
     void showBrokenScript();

@@ -5,6 +5,8 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 using namespace eng;
@@ -69,8 +71,22 @@ void GameBgLayer::update(float dt) {
     m_tiles[size_t(order[2])]->setPositionY(a + 2 * kTileHeight);
     if (a <= -1.5f * kTileHeight) m_tiles[size_t(order[0])]->setPositionY(a + 3 * kTileHeight);
     if (g_GameInfo.isStarted) {
-        const int d = int(step);
-        g_GameInfo.moveDis += d;
-        g_GameInfo.totalMoveDis += d;
+        const int d = wholePoints(step);
+        g_GameInfo.moveDis = addDistance(g_GameInfo.moveDis, d);
+        g_GameInfo.totalMoveDis = addDistance(g_GameInfo.totalMoveDis, d);
     }
+}
+
+int GameBgLayer::wholePoints(float step) {
+    // Truncated like a plain cast, without its undefined behaviour for a step beyond the int
+    // range or not a number (a runaway road speed).
+    if (!(step == step)) return 0;
+    if (step >= 2147483647.f) return INT_MAX;
+    if (step <= -2147483648.f) return INT_MIN;
+    return static_cast<int>(step);
+}
+
+int GameBgLayer::addDistance(int distance, int step) {
+    // Saturates: a distance that wrapped to a negative value would never reach the next row.
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(distance) + step, INT_MIN, INT_MAX));
 }

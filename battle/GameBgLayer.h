@@ -27,6 +27,10 @@ public:
     eng::Sprite* getTile(int i) const { return m_tiles[size_t(i)]; }
     /// "bg/bg_%d.jpg" for the chapter of `level` (level 0 shows chapter 2).
     static std::string getBgFileName(int level);
+    /// A frame's step in whole points (truncated), saturated to the int range; 0 for NaN.
+    static int wholePoints(float step);
+    /// `distance` + `step`, saturated to the int range.
+    static int addDistance(int distance, int step);
 
 private:
     std::array<eng::Sprite*, 3> m_tiles{};

@@ -16,9 +16,16 @@
 #include "player/GameSkeletonCache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+namespace {
+// Hit points built from table and script values (times the difficulty, plus a row's extra)
+// saturate rather than wrap into a negative that would make the enemy unkillable.
+int saturatedHp(long long hp) { return static_cast<int>(std::clamp<long long>(hp, INT_MIN, INT_MAX)); }
+} // namespace
 
 using namespace eng;
 
@@ -106,7 +113,7 @@ void Enemy::initEnemyData(int id) {
     const int hard = UserDataManager::getInstance()->getGameCurHard();
     const EnemyDataManager* data = EnemyDataManager::getInstance();
     m_skinId = data->getSkinId(id);
-    m_hp = hard * data->getEnemyHp(id);
+    m_hp = saturatedHp(static_cast<long long>(hard) * data->getEnemyHp(id));
     m_maxHp = static_cast<float>(m_hp);
     m_attack = hard * data->getEnemyAtk(id);
     m_shootCD = static_cast<float>(data->getShootCD(id));
@@ -127,7 +134,7 @@ void Enemy::initEnemyData(int id) {
 }
 
 void Enemy::setExtraHp(int extra) {
-    m_hp += extra;
+    m_hp = saturatedHp(static_cast<long long>(m_hp) + extra);
     m_maxHp += static_cast<float>(extra);
 }
 

@@ -8,6 +8,9 @@
 #include "hostiles/Enemy.h"
 #include "hostiles/Obstacle.h"
 
+#include <algorithm>
+#include <climits>
+
 Enemy* HostileFactory::createEnemy(FightLayer* fight, int id, int lane, int dropLane, int dropId, int speed,
                                    int extraHp) {
     Enemy* enemy = fight->getEnemy();
@@ -18,7 +21,9 @@ Enemy* HostileFactory::createEnemy(FightLayer* fight, int id, int lane, int drop
     enemy->setExtraHp(extraHp);
     fight->addEnemy(enemy);
     enemy->move();
-    g_GameInfo.maxScore += EnemyDataManager::getInstance()->getEnemyScore(id);
+    // Saturating: a long script of high-scoring enemies must not wrap the score on offer.
+    const long long offered = static_cast<long long>(g_GameInfo.maxScore) + EnemyDataManager::getInstance()->getEnemyScore(id);
+    g_GameInfo.maxScore = static_cast<int>(std::min<long long>(offered, INT_MAX));
     return enemy;
 }
 

@@ -3,14 +3,14 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace eng {
@@ -50,17 +50,58 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
-bool FileUtils::readWholeFile(const std::string& path, std::vector<uint8_t>& out) const {
+bool FileUtils::readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff n = in.tellg();
-    if (n < 0) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(n));
-    if (n > 0) in.read(reinterpret_cast<char*>(out.data()), n);
-    return static_cast<bool>(in) || in.eof();
+    // Non-blocking, so that a pipe in the file's place cannot stall the open; the type is
+    // checked on the opened descriptor, so the file cannot be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        logWarn(path + " is not a regular file; not read");
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        logWarn(path + " holds " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " +
+                std::to_string(maxBytes) + " accepted; not read");
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    // Read to the end rather than trusting the size: the file may change under us. One byte
+    // more than the limit tells a file that grew past it.
+    size_t got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() > maxBytes) break;
+            out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+        }
+        ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    if (ok && got > maxBytes) {
+        logWarn(path + " grew past the " + std::to_string(maxBytes) + " bytes accepted; not read");
+        ok = false;
+    }
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    out.resize(got);
+    return true;
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
@@ -112,7 +153,7 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) const {
-    std::string tmp = path + ".tmp";
+    std::string tmp = temporaryPathFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         logError("cannot write " + tmp + ": " + std::strerror(errno));
@@ -146,6 +187,21 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::fsync(dfd);
         ::close(dfd);
     }
+    return true;
+}
+
+std::string FileUtils::temporaryPathFor(const std::string& path) { return path + ".tmp"; }
+
+bool FileUtils::removeStaleTemporary(const std::string& path) const {
+    const std::string tmp = temporaryPathFor(path);
+    struct stat st {};
+    // Only a file of ours: a folder or anything else in that place is left for the save to report.
+    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::unlink(tmp.c_str()) != 0) {
+        logWarn("cannot remove the unfinished save " + tmp + ": " + std::strerror(errno));
+        return false;
+    }
+    logInfo("removed " + tmp + ", left by a save that did not finish");
     return true;
 }
 

@@ -16,6 +16,7 @@ namespace {
 const std::string kConFile = "data/achieve.csv";
 const std::string kRewardFile = "data/achieve_reward.csv";
 const char* const kSaveName = "achData.dat";
+constexpr int kMaxReward = 1'000'000'000;
 } // namespace
 
 AchieveDataManager* AchieveDataManager::getInstance() {
@@ -34,15 +35,21 @@ std::string AchieveDataManager::getSavePath() {
 }
 
 void AchieveDataManager::initAchieveData() {
-    steps_.fill(0);
-    counters_.fill(0);
     const SaveFile file = readSaveFile(getSavePath(), kFileSize, "missing values start at 0");
     if (!file.found) {
+        steps_.fill(0);
+        counters_.fill(0);
         saveAchieveData();
         return;
     }
-    bool rewrite = file.wrongSize;
-    const std::vector<int> saved = loadInts(file.bytes, kFileSize);
+    if (loadState(file.bytes)) saveAchieveData();
+}
+
+bool AchieveDataManager::loadState(const std::vector<uint8_t>& bytes) {
+    steps_.fill(0);
+    counters_.fill(0);
+    bool rewrite = bytes.size() != kFileSize;
+    const std::vector<int> saved = loadInts(bytes, kFileSize);
     for (size_t i = 0; i < saved.size(); ++i) {
         const int v = saved[i];
         bool isStep = i < static_cast<size_t>(kCount);
@@ -54,7 +61,7 @@ void AchieveDataManager::initAchieveData() {
         }
         (isStep ? steps_[i] : counters_[i - kCount]) = c;
     }
-    if (rewrite) saveAchieveData();
+    return rewrite;
 }
 
 void AchieveDataManager::initAchieveConInfo() {
@@ -79,9 +86,11 @@ void AchieveDataManager::initAchieveRewardInfo() {
         std::vector<int> coin, diamond;
         for (unsigned c = 1; c < cols; ++c) {
             int a = 0, b = 0;
-            GameMath::splitStrToNum(field(csv, r, c, kRewardFile), '|', 2, &a, &b);
-            coin.push_back(a);
-            diamond.push_back(b);
+            const std::string& f = field(csv, r, c, kRewardFile);
+            GameMath::splitStrToNum(f, '|', 2, &a, &b);
+            // A reward is paid into the profile: never a charge.
+            coin.push_back(clampLogged(a, 0, kMaxReward, f, kRewardFile, r, c));
+            diamond.push_back(clampLogged(b, 0, kMaxReward, f, kRewardFile, r, c));
         }
         coins_.push_back(std::move(coin));
         diamonds_.push_back(std::move(diamond));

@@ -7,7 +7,16 @@ using namespace gamedata_detail;
 
 namespace {
 const std::string kFile = "data/boss.csv";
+
+/// A drop field "item|count"; the count is how many pickups fall, so it is held in range.
+std::pair<int, int> drop(const CSVParser::Csv& csv, unsigned r, unsigned c) {
+    const std::string& f = field(csv, r, c, kFile);
+    std::pair<int, int> d;
+    GameMath::splitStrToNum(f, '|', 2, &d.first, &d.second);
+    d.second = clampLogged(d.second, 0, kMaxDropCount, f, kFile, r, c);
+    return d;
 }
+} // namespace
 
 BossDataManager* BossDataManager::getInstance() {
     static BossDataManager* inst = [] {
@@ -29,12 +38,9 @@ void BossDataManager::initBossData() {
         hps_.push_back(field(csv, r, 3, kFile));
         atks_.push_back(field(csv, r, 4, kFile));
         bulletIds_.push_back(field(csv, r, 5, kFile));
-        scores_.push_back(intField(csv, r, 8, kFile));
-        std::pair<int, int> d1, d2;
-        GameMath::splitStrToNum(field(csv, r, 9, kFile), '|', 2, &d1.first, &d1.second);
-        GameMath::splitStrToNum(field(csv, r, 10, kFile), '|', 2, &d2.first, &d2.second);
-        drop1_.push_back(d1);
-        drop2_.push_back(d2);
+        scores_.push_back(intField(csv, r, 8, kFile, 0, kMaxScore));
+        drop1_.push_back(drop(csv, r, 9));
+        drop2_.push_back(drop(csv, r, 10));
     }
 }
 

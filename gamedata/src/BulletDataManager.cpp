@@ -24,11 +24,11 @@ void BulletDataManager::initBulletData() {
     for (unsigned r = 1; r < csv.getRowCount(); ++r) {
         ids_.push_back(intField(csv, r, 0, kFile));
         effectIds_.push_back(intField(csv, r, 1, kFile));
-        frameNums_.push_back(intField(csv, r, 2, kFile));
-        widths_.push_back(intField(csv, r, 3, kFile));
-        heights_.push_back(intField(csv, r, 4, kFile));
-        offsetXs_.push_back(intField(csv, r, 5, kFile));
-        offsetYs_.push_back(intField(csv, r, 6, kFile));
+        frameNums_.push_back(intField(csv, r, 2, kFile, 0, kMaxFrames));
+        widths_.push_back(intField(csv, r, 3, kFile, 0, kMaxExtent));
+        heights_.push_back(intField(csv, r, 4, kFile, 0, kMaxExtent));
+        offsetXs_.push_back(intField(csv, r, 5, kFile, -kMaxExtent, kMaxExtent));
+        offsetYs_.push_back(intField(csv, r, 6, kFile, -kMaxExtent, kMaxExtent));
     }
 }
 

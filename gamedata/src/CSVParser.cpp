@@ -71,7 +71,13 @@ void Csv::Load(const std::string& path, std::string& text) {
         text.clear();
         return;
     }
-    text = fu->getStringFromFile(full);
+    std::vector<uint8_t> bytes;
+    if (!fu->readWholeFile(full, bytes, kMaxFileBytes)) {
+        eng::logOnce("csv-unread:" + path, "data table not read: " + path);
+        text.clear();
+        return;
+    }
+    text.assign(bytes.begin(), bytes.end());
 }
 
 void Csv::Parse(const std::string& path) {
@@ -82,8 +88,8 @@ void Csv::Parse(const std::string& path) {
     if (!error_.empty()) eng::logWarn(path + ": " + error_ + " (" + std::to_string(rows_.size()) + " rows kept)");
 }
 
-void Csv::ParseText(const std::string& text) {
-    path_.clear();
+void Csv::ParseText(const std::string& text, const std::string& name) {
+    path_ = name;
     scan(text);
 }
 

@@ -26,24 +26,24 @@ void EnemyDataManager::initEnemyData() {
     for (unsigned r = 1; r < csv.getRowCount(); ++r) {
         ids_.push_back(intField(csv, r, 0, kFile));
         skinIds_.push_back(intField(csv, r, 1, kFile));
-        hps_.push_back(intField(csv, r, 2, kFile));
-        atks_.push_back(intField(csv, r, 3, kFile));
-        bulletSpeeds_.push_back(intField(csv, r, 4, kFile));
-        shootCds_.push_back(intField(csv, r, 5, kFile));
+        hps_.push_back(intField(csv, r, 2, kFile, 0, kMaxStat));
+        atks_.push_back(intField(csv, r, 3, kFile, 0, kMaxStat));
+        bulletSpeeds_.push_back(intField(csv, r, 4, kFile, 0, kMaxExtent));
+        shootCds_.push_back(intField(csv, r, 5, kFile, 0, static_cast<int>(kMaxSeconds)));
         bulletIds_.push_back(intField(csv, r, 6, kFile));
-        scores_.push_back(intField(csv, r, 7, kFile));
+        scores_.push_back(intField(csv, r, 7, kFile, 0, kMaxScore));
         dropIds_.push_back(intField(csv, r, 8, kFile));
-        widths_.push_back(intField(csv, r, 9, kFile));
-        heights_.push_back(intField(csv, r, 10, kFile));
-        offsetXs_.push_back(intField(csv, r, 11, kFile));
-        offsetYs_.push_back(intField(csv, r, 12, kFile));
-        boomScales_.push_back(floatField(csv, r, 13, kFile));
-        shootIntervals_.push_back(floatField(csv, r, 14, kFile));
+        widths_.push_back(intField(csv, r, 9, kFile, 0, kMaxExtent));
+        heights_.push_back(intField(csv, r, 10, kFile, 0, kMaxExtent));
+        offsetXs_.push_back(intField(csv, r, 11, kFile, -kMaxExtent, kMaxExtent));
+        offsetYs_.push_back(intField(csv, r, 12, kFile, -kMaxExtent, kMaxExtent));
+        boomScales_.push_back(floatField(csv, r, 13, kFile, 0.f, kMaxScale));
+        shootIntervals_.push_back(floatField(csv, r, 14, kFile, 0.f, kMaxSeconds));
     }
     CSVParser::Csv guns(kGunFile);
     for (unsigned r = 1; r < guns.getRowCount(); ++r) {
-        gunPos_.emplace_back(static_cast<float>(intField(guns, r, 1, kGunFile)),
-                             static_cast<float>(intField(guns, r, 2, kGunFile)));
+        gunPos_.emplace_back(static_cast<float>(intField(guns, r, 1, kGunFile, -kMaxExtent, kMaxExtent)),
+                             static_cast<float>(intField(guns, r, 2, kGunFile, -kMaxExtent, kMaxExtent)));
         gunIds_.push_back(intField(guns, r, 3, kGunFile));
     }
 }

@@ -21,7 +21,7 @@ void LaserDataManager::initLaserData() {
     // Loading again (tests, tools) starts from an empty table.
     headFrames_.clear();
     CSVParser::Csv csv(kFile);
-    for (unsigned r = 1; r < csv.getRowCount(); ++r) headFrames_.push_back(intField(csv, r, 1, kFile));
+    for (unsigned r = 1; r < csv.getRowCount(); ++r) headFrames_.push_back(intField(csv, r, 1, kFile, 0, kMaxFrames));
 }
 
 int LaserDataManager::getHeadFrameNum(int n) const { return at(headFrames_, n - 1, kFile, n); }

@@ -23,8 +23,8 @@ void MoneyShopData::initData() {
     prices_.clear();
     CSVParser::Csv csv(kFile);
     for (unsigned r = 1; r < csv.getRowCount(); ++r) {
-        nums_.push_back(intField(csv, r, 1, kFile));
-        prices_.push_back(intField(csv, r, 2, kFile));
+        nums_.push_back(intField(csv, r, 1, kFile, 0, kMaxAmount));
+        prices_.push_back(intField(csv, r, 2, kFile, 0, kMaxAmount));
     }
 }
 

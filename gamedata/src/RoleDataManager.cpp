@@ -24,10 +24,10 @@ void RoleDataManager::initRoleData() {
     CSVParser::Csv csv(kFile);
     for (unsigned r = 1; r < csv.getRowCount(); ++r) {
         unlockLvs_.push_back(intField(csv, r, 1, kFile));
-        prices_.push_back(intField(csv, r, 2, kFile));
-        hps_.push_back(intField(csv, r, 3, kFile));
-        attacks_.push_back(intField(csv, r, 4, kFile));
-        money_.push_back(floatField(csv, r, 6, kFile));
+        prices_.push_back(intField(csv, r, 2, kFile, 0, kMaxAmount));
+        hps_.push_back(intField(csv, r, 3, kFile, 0, kMaxStat));
+        attacks_.push_back(intField(csv, r, 4, kFile, 0, kMaxStat));
+        money_.push_back(floatField(csv, r, 6, kFile, 0.f, kMaxScale));
     }
 }
 

@@ -10,7 +10,10 @@ namespace gamedata_detail {
 
 SaveFile readSaveFile(const std::string& path, size_t size, const std::string& consequence) {
     SaveFile f;
-    f.found = eng::FileUtils::getInstance()->readWholeFile(path, f.bytes);
+    eng::FileUtils* fu = eng::FileUtils::getInstance();
+    fu->removeStaleTemporary(path);
+    // Refused files (a folder, a pipe, a huge file) count as none: the caller starts afresh.
+    f.found = fu->readWholeFile(path, f.bytes, size * kSaveSizeSlack);
     if (f.found && f.bytes.size() != size) {
         eng::logWarn(path + " holds " + std::to_string(f.bytes.size()) + " bytes instead of " + std::to_string(size) +
                      "; " + consequence);

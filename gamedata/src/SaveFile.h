@@ -9,17 +9,22 @@
 
 namespace gamedata_detail {
 
-/// A save file as read: `found` false when there is none (or it cannot be read); `wrongSize`
-/// when it does not hold the expected number of bytes.
+/// A save file as read: `found` false when there is none or it was refused (not a regular
+/// file, or far larger than any save); `wrongSize` when it does not hold the expected number
+/// of bytes.
 struct SaveFile {
     bool found = false;
     bool wrongSize = false;
     std::vector<uint8_t> bytes;
 };
 
-/// Reads the save file at `path`, expected to hold `size` bytes. A file of another size is
-/// kept as it stands, so the caller takes what it holds, and logged as a warning ending in
-/// "; " + `consequence`.
+/// A save file larger than this many times its expected size is not a save of ours and is
+/// not read at all (a torn or padded one is far smaller).
+constexpr size_t kSaveSizeSlack = 16;
+
+/// Reads the save file at `path`, expected to hold `size` bytes, after removing the temporary
+/// file an interrupted save left beside it. A file of another size is kept as it stands, so the
+/// caller takes what it holds, and logged as a warning ending in "; " + `consequence`.
 SaveFile readSaveFile(const std::string& path, size_t size, const std::string& consequence);
 
 /// The little-endian int at `p`, and the store of one there.

@@ -8,6 +8,8 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 using namespace gamedata_detail;
 
@@ -15,6 +17,26 @@ namespace {
 const std::string kFile = "data/technology.csv";
 const char* const kSaveName = "tecData.dat";
 constexpr int kArmour = 9, kMainWeapon = 10, kSideWeapon = 11, kWingmanC = 12;
+
+// Ranges of the table's columns, far beyond the shipped values: enough that the derived
+// values (base + 10 levels of add, level times f1) stay well inside an int.
+constexpr int kMaxUnlockLv = 1000;
+constexpr int kMaxPrice = 1'000'000'000;
+constexpr int kMaxValue = 1'000'000;
+constexpr float kMaxReal = 1'000'000.f;
+
+/// base + lv * add without overflow.
+int grownValue(int base, int lv, int add) {
+    return saturateInt(static_cast<long long>(base) + static_cast<long long>(lv) * add);
+}
+
+/// Truncation of a real number to int without the undefined behaviour of an out-of-range cast.
+int truncToInt(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.f) return INT_MAX;
+    if (v <= -2147483648.f) return INT_MIN;
+    return static_cast<int>(v);
+}
 } // namespace
 
 TecDataManager* TecDataManager::getInstance() {
@@ -37,16 +59,21 @@ void TecDataManager::setNewLevels() {
 }
 
 void TecDataManager::initTecData() {
-    setNewLevels();
-    // Only whole levels are taken; the levels a short file lacks keep their new-file values
-    // (locked) instead of 0, which would unlock them for nothing.
     const SaveFile file = readSaveFile(getSavePath(), kFileSize, "missing levels take their starting values");
     if (!file.found) {
+        setNewLevels();
         saveTecData();
         return;
     }
-    bool rewrite = file.wrongSize;
-    const std::vector<int> saved = loadInts(file.bytes, kFileSize);
+    if (loadLevels(file.bytes)) saveTecData();
+}
+
+bool TecDataManager::loadLevels(const std::vector<uint8_t>& bytes) {
+    setNewLevels();
+    // Only whole levels are taken; the levels a short file lacks keep their new-file values
+    // (locked) instead of 0, which would unlock them for nothing.
+    bool rewrite = bytes.size() != kFileSize;
+    const std::vector<int> saved = loadInts(bytes, kFileSize);
     for (size_t i = 0; i < saved.size(); ++i) {
         const int v = saved[i];
         int c = std::clamp(v, -1, kMaxLevel);
@@ -65,7 +92,7 @@ void TecDataManager::initTecData() {
             rewrite = true;
         }
     }
-    if (rewrite) saveTecData();
+    return rewrite;
 }
 
 void TecDataManager::initTecInfo() {
@@ -79,16 +106,16 @@ void TecDataManager::initTecInfo() {
     f2_.clear();
     CSVParser::Csv csv(kFile);
     for (unsigned r = 1; r < csv.getRowCount(); ++r) {
-        unlockLv_.push_back(intField(csv, r, 1, kFile));
+        unlockLv_.push_back(intField(csv, r, 1, kFile, 0, kMaxUnlockLv));
         std::array<int, 10> prices{};
-        for (unsigned n = 0; n < 10; ++n) prices[n] = intField(csv, r, 2 + n, kFile);
+        for (unsigned n = 0; n < 10; ++n) prices[n] = intField(csv, r, 2 + n, kFile, 0, kMaxPrice);
         upPrices_.push_back(prices);
-        unlockPrice_.push_back(intField(csv, r, 12, kFile));
-        base_.push_back(intField(csv, r, 13, kFile));
-        add_.push_back(intField(csv, r, 14, kFile));
-        third_.push_back(intField(csv, r, 15, kFile));
-        f1_.push_back(floatField(csv, r, 16, kFile));
-        f2_.push_back(floatField(csv, r, 17, kFile));
+        unlockPrice_.push_back(intField(csv, r, 12, kFile, 0, kMaxPrice));
+        base_.push_back(intField(csv, r, 13, kFile, 0, kMaxValue));
+        add_.push_back(intField(csv, r, 14, kFile, 0, kMaxValue));
+        third_.push_back(intField(csv, r, 15, kFile, 0, kMaxValue));
+        f1_.push_back(floatField(csv, r, 16, kFile, 0.f, kMaxReal));
+        f2_.push_back(floatField(csv, r, 17, kFile, 0.f, kMaxReal));
     }
     if (base_.size() < static_cast<size_t>(kCount))
         eng::logError(kFile + ": " + std::to_string(base_.size()) + " technology rows, 13 needed");
@@ -119,7 +146,7 @@ float TecDataManager::colf(const std::vector<float>& v, int i) const { return at
 
 int TecDataManager::grown(int i) const {
     int l = lv(i);
-    return l < 0 ? col(base_, i) : col(base_, i) + l * col(add_, i);
+    return l < 0 ? col(base_, i) : grownValue(col(base_, i), l, col(add_, i));
 }
 
 int TecDataManager::getTecLv(int id) const {
@@ -201,8 +228,8 @@ int TecDataManager::getWingmanAttack(int id) const {
     if (id == 2004) {
         int l = lv(3), b = col(base_, 3), a = col(add_, 3);
         if (l <= 0) return b;
-        if (l <= 4) return b + l * a;
-        return b + 5 * a;
+        if (l <= 4) return grownValue(b, l, a);
+        return grownValue(b, 5, a);
     }
     return grown(kWingmanC);
 }
@@ -217,7 +244,7 @@ int TecDataManager::getWingmanDuration(int id) const {
     if (id == 2004) {
         int l = lv(3);
         if (l <= 5) return col(third_, 3);
-        return col(third_, 3) + (l - 5) * static_cast<int>(colf(f1_, 3));
+        return grownValue(col(third_, 3), l - 5, truncToInt(colf(f1_, 3)));
     }
     return col(third_, kWingmanC);
 }
@@ -226,23 +253,25 @@ int TecDataManager::getGunDuration() const { return col(third_, 1); }
 float TecDataManager::getGunCdTime() const { return colf(f1_, 1); }
 float TecDataManager::getGunShootInterval() const { return colf(f2_, 1); }
 int TecDataManager::getAutoRepairNum() const { return grown(2); }
-int TecDataManager::getAutoRepairCDTime() const { return static_cast<int>(colf(f1_, 2)); }
+int TecDataManager::getAutoRepairCDTime() const { return truncToInt(colf(f1_, 2)); }
 int TecDataManager::getShieldDefenseNum() const { return grown(4); }
 
 float TecDataManager::getShieldDefenseRatio() const {
     int l = lv(4), p3 = col(third_, 4);
     if (l < 0) return static_cast<float>(p3) / 100.0f;
-    return static_cast<float>(static_cast<int>(static_cast<float>(l) * colf(f1_, 4)) + p3) / 100.0f;
+    return static_cast<float>(static_cast<long long>(truncToInt(static_cast<float>(l) * colf(f1_, 4))) + p3) / 100.0f;
 }
 
-int TecDataManager::getTraceMissileAttack() const { return col(base_, 5) + lv(5) * col(add_, 5); }
+int TecDataManager::getTraceMissileAttack() const { return grownValue(col(base_, 5), lv(5), col(add_, 5)); }
 float TecDataManager::getTraceMissileShootInterval() const { return colf(f1_, 5); }
 int TecDataManager::getTraceMissileSpeed() const { return col(third_, 5); }
 float TecDataManager::getTecUpTime() const { return static_cast<float>(grown(6)); }
-int TecDataManager::getExtraAtk() const { return col(base_, 6) + lv(6) * col(add_, 6); }
+int TecDataManager::getExtraAtk() const { return grownValue(col(base_, 6), lv(6), col(add_, 6)); }
 float TecDataManager::getMagnetTime() const { return static_cast<float>(grown(7)); }
 float TecDataManager::getHpNum() const { return static_cast<float>(grown(8)) / 100.0f; }
-int TecDataManager::getDefenseNum() const { return col(base_, kArmour) + lv(kArmour) * col(add_, kArmour); }
+int TecDataManager::getDefenseNum() const {
+    return grownValue(col(base_, kArmour), lv(kArmour), col(add_, kArmour));
+}
 
 int TecDataManager::getMainWeaponLv() const {
     int l = lv(kMainWeapon);

@@ -65,22 +65,27 @@ void UserDataManager::setNewProfile() {
 }
 
 void UserDataManager::init() {
-    setNewProfile();
     const std::string path = getSavePath();
     // A torn or foreign file: keep what it holds, let the missing fields take their
     // new-profile values rather than zeros that no lookup accepts.
     const SaveFile file = readSaveFile(path, kRecordSize, "the fields it lacks take new-profile values");
     if (!file.found) {
         eng::logInfo("no profile at " + path + ": starting a new one");
+        setNewProfile();
         saveUserData();
-    } else {
-        bool rewrite = file.wrongSize;
-        std::memcpy(rec_.data(), file.bytes.data(), std::min(file.bytes.size(), kRecordSize));
-        if (repair() > 0) rewrite = true;
-        if (rewrite) saveUserData();
+    } else if (loadRecord(file.bytes)) {
+        saveUserData();
     }
     itemTable_.Parse(kItemFile);
     obstacleTable_.Parse(kObstacleFile);
+}
+
+bool UserDataManager::loadRecord(const std::vector<uint8_t>& bytes) {
+    setNewProfile();
+    // An empty file has no bytes to copy (and no buffer to copy from).
+    if (!bytes.empty()) std::memcpy(rec_.data(), bytes.data(), std::min(bytes.size(), kRecordSize));
+    const bool repaired = repair() > 0;
+    return repaired || bytes.size() != kRecordSize;
 }
 
 void UserDataManager::reload() {
@@ -201,9 +206,10 @@ int UserDataManager::getFightCardId() const { return readInt(kFightCar); }
 void UserDataManager::setFightCarId(int id) { writeInt(kFightCar, id); }
 
 bool UserDataManager::isCarUnlocked(int id) const {
-    for (int i = 0; i < kCarCount; ++i)
-        if (readInt(kCars + 4 * static_cast<size_t>(i)) == id) return true;
-    return false;
+    // Asked by id, answered by that car's own slot: an empty slot holds 0, which is no car.
+    const int slot = id - kFirstCarId;
+    if (slot < 0 || slot >= kCarCount) return false;
+    return readInt(kCars + 4 * static_cast<size_t>(slot)) == id;
 }
 
 void UserDataManager::unlockCar(int id) {
@@ -334,7 +340,7 @@ void UserDataManager::setTestData() {
 
 int UserDataManager::getItemData(int id) const {
     for (unsigned r = 1; r < itemTable_.getRowCount(); ++r)
-        if (intField(itemTable_, r, 0, kItemFile) == id) return intField(itemTable_, r, 1, kItemFile);
+        if (intField(itemTable_, r, 0, kItemFile) == id) return intField(itemTable_, r, 1, kItemFile, 0, kMaxStat);
     reportMissing(kItemFile, id);
     return 0;
 }
@@ -344,8 +350,9 @@ int UserDataManager::getItemDataById(int id) const { return getItemData(id); }
 std::vector<int> UserDataManager::getObstacleData(int id) const {
     for (unsigned r = 1; r < obstacleTable_.getRowCount(); ++r)
         if (intField(obstacleTable_, r, 0, kObstacleFile) == id)
-            return {intField(obstacleTable_, r, 1, kObstacleFile), intField(obstacleTable_, r, 2, kObstacleFile),
-                    intField(obstacleTable_, r, 3, kObstacleFile)};
+            return {intField(obstacleTable_, r, 1, kObstacleFile, 0, kMaxExtent),
+                    intField(obstacleTable_, r, 2, kObstacleFile, 0, kMaxExtent),
+                    intField(obstacleTable_, r, 3, kObstacleFile, -kMaxExtent, kMaxExtent)};
     reportMissing(kObstacleFile, id);
     return {0, 0, 0};
 }

@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 
 using namespace eng;
 
@@ -48,6 +50,25 @@ TEST_F(BgTest, FractionOfAPointIsDroppedEachFrame) {
     EXPECT_EQ(g_GameInfo.moveDis, 12);
     EXPECT_EQ(g_GameInfo.totalMoveDis, 12);
     EXPECT_NEAR(bg->getTile(0)->getPositionY(), -1292.9f, 1e-3);
+}
+
+TEST_F(BgTest, DistanceSaturatesInsteadOfWrapping) {
+    GameBgLayer* bg = makeBg();
+    g_GameInfo.isStarted = true;
+    // A step beyond the int range (a runaway road speed) counts as the largest distance.
+    g_GameInfo.moveDis = 100;
+    g_GameInfo.totalMoveDis = INT_MAX - 5;
+    g_GameInfo.moveSpeed = 1e12f;
+    bg->update(1.0f / 60);
+    EXPECT_EQ(g_GameInfo.moveDis, INT_MAX);
+    EXPECT_EQ(g_GameInfo.totalMoveDis, INT_MAX);
+    bg->update(1.0f / 60);
+    EXPECT_EQ(g_GameInfo.moveDis, INT_MAX) << "stays there, never wraps to a negative";
+
+    EXPECT_EQ(GameBgLayer::wholePoints(12.9f), 12);
+    EXPECT_EQ(GameBgLayer::wholePoints(-3e10f), INT_MIN);
+    EXPECT_EQ(GameBgLayer::wholePoints(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(GameBgLayer::addDistance(INT_MIN + 1, -10), INT_MIN);
 }
 
 TEST_F(BgTest, NoDistanceBeforeTheFirstTouch) {

@@ -7,8 +7,10 @@
 #include "battle/FightLayer.h"
 #include "engine/NotificationCenter.h"
 #include "gamedata/CSVParser.h"
+#include "gamedata/LevelScript.h"
 #include "ui/ScriptErrorLayer.h"
 
+#include <climits>
 #include <set>
 
 namespace {
@@ -60,9 +62,6 @@ TEST_F(SpawnerTest, HeaderThresholdsAndRowsAreRead) {
     EXPECT_FLOAT_EQ(g_GameInfo.ratingRate1, 0.7f);
     EXPECT_FLOAT_EQ(g_GameInfo.ratingRate3, 0.7f);
 
-    // Only a header: an empty script, over at once.
-    ASSERT_TRUE(s.load(csv({kHeader})));
-    EXPECT_TRUE(s.isCreateOver());
 }
 
 TEST_F(SpawnerTest, ARowFiresInTheFirstFrameItsDistanceIsReachedOneRowPerFrame) {
@@ -230,6 +229,12 @@ TEST_F(SpawnerTest, DamagedScriptsAreNeverPlayed) {
         {"short header", csv({"distance,lane_0", "1,3001,0,0,0,0,0,0,0,0,0"}), "header has fewer than 3"},
         {"missing file", "", "is missing or empty"},
         {"syntax error", csv({kHeader, "1,\"3001,0,0,0,0,0,0,0,0,0"}), "data/levelData_4.csv"},
+        // Nothing to play would count as won at once.
+        {"only a header", csv({kHeader}), "has no spawn row"},
+        {"only a header and empty rows", csv({kHeader, ",,,,,,,,,,"}), "has no spawn row"},
+        {"LF line ends", std::string(kHeader) + "\n1,3001,0,0,0,0,0,0,0,0,0\n", "line ends are LF alone"},
+        {"blank line inside", csv({kHeader, "1,3001,0,0,0,0,0,0,0,0,0"}) + "\r\n" + csv({"2,3001,0,0,0,0,0,0,0,0,0"}),
+         "有空行"},
     };
     passTutorial();
     for (const Case& c : cases) {
@@ -247,6 +252,50 @@ TEST_F(SpawnerTest, DamagedScriptsAreNeverPlayed) {
         EXPECT_FALSE(s.isCreateOver()) << c.what;
         EXPECT_EQ(s.getRowCount(), 0u) << c.what;
     }
+}
+
+TEST_F(SpawnerTest, LineEndsAndEmptyRowsAfterTheLastRowAreNotRows) {
+    passTutorial();
+    g_GameInfo.curLevel = 4;
+    const std::string rows = csv({kHeader, "1,3001,0,0,0,0,0,0,0,0,0", "2,3002,0,0,0,0,0,0,0,0,0"});
+    const std::vector<std::pair<const char*, std::string>> endings = {
+        {"a blank line", rows + "\r\n"},
+        {"two blank lines", rows + "\r\n\r\n"},
+        {"a lone CR", rows.substr(0, rows.size() - 1)},
+        {"no line end", rows.substr(0, rows.size() - 2)},
+        {"rows of separators", rows + csv({",,,,,,,,,,", " ,,,,,,,,,,"})},
+    };
+    for (const auto& [what, text] : endings) {
+        writeAsset("data/levelData_4.csv", text);
+        RecordingSpawner s;
+        EXPECT_FALSE(s.isScriptBroken()) << what << ": " << s.getScriptError();
+        EXPECT_EQ(s.getRowCount(), 2u) << what;
+    }
+}
+
+TEST_F(SpawnerTest, OutOfRangeFieldsAreClampedWithALogLine) {
+    RecordingSpawner s;
+    // Distance beyond a float, extra hit points that overflow when tripled, a runaway or
+    // backwards road, a speed beyond reason and thresholds past 100 %.
+    ASSERT_TRUE(s.load(csv({"d,l,-5|250|99,x", "1e999,3001,0,0,0,0,0,2147483647,99999999,0,2147483647",
+                            "-7,3001,0,0,0,0,0,-40,-99999999,0,-3"}),
+                       3));
+    EXPECT_FLOAT_EQ(g_GameInfo.ratingRate1, 0.f);
+    EXPECT_FLOAT_EQ(g_GameInfo.ratingRate2, 1.f);
+    EXPECT_FLOAT_EQ(g_GameInfo.ratingRate3, 0.99f);
+    EXPECT_EQ(s.getDistances(), (std::vector<float>{LevelScript::kMaxDistance, 0.f}));
+    EXPECT_EQ(s.getExtraHps(), (std::vector<int>{3 * LevelScript::kMaxExtraHp, 0}));
+    EXPECT_EQ(s.getEnemySpeeds(), (std::vector<int>{LevelScript::kMaxEnemySpeed, -LevelScript::kMaxEnemySpeed}));
+    EXPECT_EQ(s.getRoadSpeeds(), (std::vector<int>{LevelScript::kMaxRoadSpeed, 0}));
+    EXPECT_TRUE(logMentions("test script row 1 column 7: \"2147483647\" is outside 0..10000000"));
+    EXPECT_TRUE(logMentions("test script row 2 column 10: \"-3\" is outside 0..50, set to 0"));
+
+    // The far row still fires once the road gets there, and the script ends.
+    g_GameInfo.moveDis = INT_MAX;
+    s.creatEnemy();
+    s.creatEnemy();
+    EXPECT_TRUE(s.isCreateOver());
+    EXPECT_EQ(s.calls.size(), 2u);
 }
 
 TEST_F(SpawnerTest, ADamagedScriptPutsUpTheWayBackToTheMenu) {

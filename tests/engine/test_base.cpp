@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace eng;
 
@@ -71,6 +72,57 @@ TEST(FileUtils, AtomicWriteReplacesAndFailureKeepsOldFile) {
     EXPECT_FALSE(fu->writeFileAtomically(path, "lost", 4));
     ASSERT_TRUE(fu->readWholeFile(path, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), "newer");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileUtils, ReadsOnlyRegularFilesUpToTheLimit) {
+    auto dir = std::filesystem::temp_directory_path() / "sk_fileutils_read_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string file = (dir / "f.bin").string();
+    ASSERT_TRUE(fu->writeFileAtomically(file, "0123456789", 10));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+
+    std::vector<uint8_t> data{1, 2, 3};
+    EXPECT_FALSE(fu->readWholeFile((dir / "folder").string(), data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(fu->readWholeFile((dir / "pipe").string(), data)) << "refused without waiting for a writer";
+    EXPECT_FALSE(fu->readWholeFile((dir / "missing").string(), data));
+    EXPECT_FALSE(fu->readWholeFile(file, data, 9));
+    EXPECT_TRUE(data.empty());
+    ASSERT_TRUE(fu->readWholeFile(file, data, 10));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "0123456789");
+    ASSERT_TRUE(fu->writeFileAtomically(file, "", 0));
+    EXPECT_TRUE(fu->readWholeFile(file, data));
+    EXPECT_TRUE(data.empty());
+    // Asset reads go the same way: a folder named like an asset is no asset.
+    const std::vector<std::string> searchPaths = fu->getSearchPaths();
+    fu->setSearchPaths({dir.string()});
+    EXPECT_TRUE(fu->getDataFromFile("folder").empty());
+    EXPECT_TRUE(fu->getStringFromFile("pipe").empty());
+    fu->setSearchPaths(searchPaths);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileUtils, StaleTemporaryOfAnInterruptedSaveIsRemoved) {
+    auto dir = std::filesystem::temp_directory_path() / "sk_fileutils_tmp_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string path = (dir / "save.dat").string();
+    ASSERT_TRUE(fu->writeFileAtomically(path, "whole", 5));
+    ASSERT_TRUE(fu->writeFileAtomically(FileUtils::temporaryPathFor(path), "ha", 2));
+    EXPECT_TRUE(fu->removeStaleTemporary(path));
+    EXPECT_FALSE(std::filesystem::exists(FileUtils::temporaryPathFor(path)));
+    EXPECT_FALSE(fu->removeStaleTemporary(path)) << "nothing left to remove";
+    // Only files: a folder in that place is not ours to delete.
+    std::filesystem::create_directory(FileUtils::temporaryPathFor(path));
+    EXPECT_FALSE(fu->removeStaleTemporary(path));
+    EXPECT_TRUE(std::filesystem::is_directory(FileUtils::temporaryPathFor(path)));
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(fu->readWholeFile(path, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "whole");
     std::filesystem::remove_all(dir);
 }
 

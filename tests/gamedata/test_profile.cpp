@@ -161,6 +161,21 @@ TEST_F(Profile, OutOfRangeFieldsAreRepaired) {
     EXPECT_EQ(readSave("userData.dat")[412], 1);
 }
 
+TEST_F(Profile, OnlyCarsOfTheTableCountAsOwned) {
+    auto* u = load();
+    // Empty slots hold 0, and no id outside 1001..1012 is a car.
+    for (int id : {0, -1, 1000, 1013, 2001}) EXPECT_FALSE(u->isCarUnlocked(id)) << id;
+    EXPECT_TRUE(u->isCarUnlocked(1001));
+    EXPECT_FALSE(u->isCarUnlocked(1002));
+
+    std::vector<uint8_t> f = record(u);
+    putLe32(f, 380, 0); // chosen car 0
+    writeSave("userData.dat", f);
+    u = load();
+    EXPECT_EQ(u->getFightCardId(), 1001);
+    EXPECT_EQ(le32(readSave("userData.dat"), 380), 1001);
+}
+
 TEST_F(Profile, FailedSaveLeavesTheOldFile) {
     auto* u = load();
     u->addDiamond(1);

@@ -9,6 +9,9 @@
 #include "gamedata/UserDataManager.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <algorithm>
 
 // Small hand-made tables in the override folder; each manager is loaded again from them.
 class Tables : public DataTest {
@@ -82,6 +85,43 @@ TEST_F(Tables, ShortRowIsReportedNotFatal) {
     EXPECT_EQ(r->getRoleCarPrice(1003), 9);
     EXPECT_FLOAT_EQ(r->getRoleCarMoney(1003), 1.25f);
     EXPECT_EQ(r->getRoleCarHp(1013), 0);
+}
+
+TEST_F(Tables, OutOfRangeValuesAreClampedWithOneLogLineEach) {
+    std::vector<std::string> logged;
+    eng::resetLogOnce();
+    eng::setLogSink([&](eng::LogLevel, const std::string& l) { logged.push_back(l); });
+    writeAsset("data/enemy.csv", "id,skin,hp,atk,bs,cd,bullet,score,drop,w,h,ox,oy,boom,interval\r\n"
+                                 "3001,101,99999999999,-5,10,3,6,-1,3001,90,150,0,0,1e999,-0.5\r\n");
+    writeAsset("data/bullet.csv", "id,effect,frames,w,h,ox,oy\r\n1,1,2147483647,20,40,0,0\r\n");
+    writeAsset("data/boss.csv", "id,skin,skill,hp,atk,bullets,n,n,score,d1,d2\r\n"
+                                "5001,77,301,10,5,15,x,y,900,3003|99999999,3004|-4\r\n");
+    writeAsset("data/item.csv", "id,v\r\n3001,-5\r\n");
+    auto* e = EnemyDataManager::getInstance();
+    e->initEnemyData();
+    e->initEnemyData(); // a second load says nothing new
+    BulletDataManager::getInstance()->initBulletData();
+    auto* b = BossDataManager::getInstance();
+    b->initBossData();
+    UserDataManager::getInstance()->reload();
+    const int item = UserDataManager::getInstance()->getItemData(3001);
+    eng::setLogSink(nullptr);
+
+    EXPECT_EQ(e->getEnemyHp(3001), 10'000'000);
+    EXPECT_EQ(e->getEnemyAtk(3001), 0);
+    EXPECT_EQ(e->getEnemyScore(3001), 0);
+    EXPECT_FLOAT_EQ(e->getEnemyBoomScale(3001), 100.f);
+    EXPECT_FLOAT_EQ(e->getEnemyShootInterval(3001), 0.f);
+    EXPECT_EQ(BulletDataManager::getInstance()->getEffectFrameNum(1), 100);
+    EXPECT_EQ(b->getBossDropInfo1(5001), std::make_pair(3003, 10'000));
+    EXPECT_EQ(b->getBossDropInfo2(5001), std::make_pair(3004, 0));
+    EXPECT_EQ(item, 0);
+    size_t rangeLines = 0;
+    for (const std::string& l : logged) rangeLines += l.find(" is outside ") != std::string::npos;
+    EXPECT_EQ(rangeLines, 9u);
+    EXPECT_NE(std::find(logged.begin(), logged.end(),
+                        "data/enemy.csv row 1 column 2: \"99999999999\" is outside 0..10000000, set to 10000000"),
+              logged.end());
 }
 
 TEST_F(Tables, ItemObstacleAndStrings) {

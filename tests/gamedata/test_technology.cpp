@@ -149,3 +149,33 @@ TEST_F(Technology, DamagedFileIsRepaired) {
     ASSERT_EQ(g.size(), 48u);
     EXPECT_EQ(le32(g, 0), 10);
 }
+
+TEST_F(Technology, HugeOrNegativeTableValuesAreClampedSoDerivedValuesHold) {
+    const std::string huge = "99999999999";
+    std::string row = "2001";
+    for (int c = 1; c <= 15; ++c) row += "," + huge;
+    row += ",1e999,1e999";
+    std::vector<std::string> rows(13, "");
+    for (int i = 0; i < 13; ++i) {
+        std::string r = row;
+        r.replace(0, 4, std::to_string(2001 + i));
+        rows[size_t(i)] = r;
+    }
+    rows[5] = "2006,-3,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-8,-2,-1,-1.5,-2";
+    auto* t = load(table(rows));
+    for (int id = 2001; id <= 2012; ++id) setLevel(t, id, 10);
+
+    constexpr int kV = 1'000'000;
+    EXPECT_EQ(t->getTecUpPrice(2001, 0), 1'000'000'000);
+    EXPECT_EQ(t->getWingmanAttack(2001), kV + 10 * kV);
+    EXPECT_EQ(t->getWingmanAttack(2004), kV + 5 * kV);
+    EXPECT_EQ(t->getWingmanDuration(2004), kV + 5 * kV);
+    EXPECT_EQ(t->getDefenseNum(), kV + 10 * kV);
+    EXPECT_EQ(t->getAutoRepairCDTime(), kV);
+    EXPECT_FLOAT_EQ(t->getShieldDefenseRatio(), (10.f * kV + kV) / 100.f);
+    EXPECT_FLOAT_EQ(t->getWingmanShootInterval(2001), kV - 10.f * kV);
+    // Negative values read as 0.
+    EXPECT_EQ(t->getUnlockLv(2006), 0);
+    EXPECT_EQ(t->getTraceMissileAttack(), 0);
+    EXPECT_FLOAT_EQ(t->getTraceMissileShootInterval(), 0.f);
+}

@@ -7,6 +7,7 @@
 #include "hostiles/HostileFactory.h"
 #include "player/Bullet.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace eng;
@@ -32,6 +33,9 @@ TEST_F(HostilesTest, LoadingScalesHitPointsAndAttackByDifficulty) {
     e->setExtraHp(40);
     EXPECT_EQ(e->getHp(), 280);
     EXPECT_FLOAT_EQ(e->getMaxHp(), 280);
+    // The most a script row can add (difficulty applied) saturates rather than wrapping negative.
+    e->setExtraHp(INT_MAX);
+    EXPECT_EQ(e->getHp(), INT_MAX);
     Rect r = e->getEnemyRect();
     EXPECT_EQ(r, Rect(225 - 45, 900 - 75, 90, 150));
     EXPECT_FALSE(e->getHealthFrame()->isVisible());

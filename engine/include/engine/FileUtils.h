@@ -21,7 +21,11 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    /// Whole file as text/bytes; empty when missing (check isFileExist to tell apart).
+    /// Largest file the reads below accept unless told otherwise: far beyond any asset, so
+    /// only a damaged or foreign file (or a device posing as one) is refused.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
+    /// Whole file as text/bytes; empty when missing or refused (check isFileExist to tell apart).
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     /// Reads a property-list dictionary; empty map (and one log line) on any problem.
@@ -34,8 +38,16 @@ public:
     /// Replaces `path` atomically: writes a temporary file beside it, flushes, renames.
     /// On failure the old file is untouched and false is returned.
     bool writeFileAtomically(const std::string& path, const void* data, size_t size) const;
-    /// Reads an absolute path (save files); false when it cannot be opened.
-    bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) const;
+    /// The temporary file writeFileAtomically uses for `path`.
+    static std::string temporaryPathFor(const std::string& path);
+    /// Removes the temporary file a save of `path` killed mid-write left behind (the old file
+    /// is whole, so nothing is lost). True when one was removed. Call before the first save.
+    bool removeStaleTemporary(const std::string& path) const;
+
+    /// Reads an absolute path whole. False, with `out` empty, when it cannot be opened, is
+    /// not a regular file (a folder, a pipe, a device) or holds more than `maxBytes`; the
+    /// last two are logged.
+    bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = kMaxFileBytes) const;
 
     /// Directory part of a path ("a/b/c.png" -> "a/b/"), "" when none.
     static std::string directoryOf(const std::string& path);

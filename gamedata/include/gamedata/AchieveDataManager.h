@@ -3,6 +3,7 @@
 // counters) is the 40-byte achData.dat; targets and rewards come from data/achieve.csv
 // and data/achieve_reward.csv.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     static AchieveDataManager* getInstance();
 
     void initAchieveData();
+    /// Takes a save file's bytes as the state: missing values start at 0 and out-of-range
+    /// ones are repaired. True when the file needs rewriting.
+    bool loadState(const std::vector<uint8_t>& bytes);
     void initAchieveConInfo();
     void initAchieveRewardInfo();
     bool saveAchieveData();

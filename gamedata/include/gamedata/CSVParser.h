@@ -37,6 +37,9 @@ private:
 /// One parsed file. Row 0 is the header line and stays in the row list.
 class Csv {
 public:
+    /// A table file larger than this is refused (the game's tables are a few kilobytes).
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
     Csv() = default;
     /// Parses the asset `path`; the table is complete on return.
     explicit Csv(const std::string& path);
@@ -47,9 +50,10 @@ public:
 
     /// Clears the table, loads the asset and scans it.
     void Parse(const std::string& path);
-    /// Clears the table and scans bytes held in memory (tools, tests, fuzzing).
-    void ParseText(const std::string& text);
-    /// Bytes of the asset `path` found through the search paths; empty when missing.
+    /// Clears the table and scans bytes held in memory; `name` names them in messages.
+    void ParseText(const std::string& text, const std::string& name = std::string());
+    /// Bytes of the asset `path` found through the search paths; empty when missing, not a
+    /// regular file or larger than kMaxFileBytes.
     static void Load(const std::string& path, std::string& text);
     /// Copies row 0 into the header and points every row at it.
     void setHeader();

@@ -2,6 +2,7 @@
 // Technologies 2001..2013: levels (saved in the 48-byte tecData.dat, ids 2001..2012) and
 // the static parameters of data/technology.csv, from which the battle derives its gear.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     static TecDataManager* getInstance();
 
     void initTecData();
+    /// Takes a save file's bytes as the levels: missing ones take their starting values and
+    /// out-of-range ones are repaired. True when the file needs rewriting.
+    bool loadLevels(const std::vector<uint8_t>& bytes);
     void initTecInfo();
     bool saveTecData();
     static std::string getSavePath();

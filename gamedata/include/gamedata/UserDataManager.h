@@ -20,6 +20,10 @@ public:
 
     /// Loads (repairing a damaged record) or creates the profile, then parses the tables.
     void init();
+    /// Takes a save file's bytes as the profile: the fields a short file lacks take their
+    /// new-profile values and damaged ones are repaired. True when the record no longer
+    /// matches `bytes`, so the file needs rewriting.
+    bool loadRecord(const std::vector<uint8_t>& bytes);
     /// Replaces the save file atomically; false (and a log line) when it cannot.
     bool saveUserData();
     /// Full path of the save file.
@@ -51,6 +55,7 @@ public:
 
     int getFightCardId() const;
     void setFightCarId(int id);
+    /// True when `id` is a car of the table (1001..1012) and its slot holds it.
     bool isCarUnlocked(int id) const;
     void unlockCar(int id);
     std::vector<int> getLockedCarId() const;
