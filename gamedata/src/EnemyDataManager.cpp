@@ -67,5 +67,5 @@ float EnemyDataManager::getEnemyShootInterval(int id) const {
     return at(shootIntervals_, getEnemyIndex(id), kFile, id);
 }
 
-eng::Vec2 EnemyDataManager::getEnemyGunPos(int id) const { return at(gunPos_, id - kGunBase, kGunFile, id); }
-int EnemyDataManager::getEnemyGunId(int id) const { return at(gunIds_, id - kGunBase, kGunFile, id); }
+eng::Vec2 EnemyDataManager::getEnemyGunPos(int id) const { return at(gunPos_, positionOf(id, kGunBase), kGunFile, id); }
+int EnemyDataManager::getEnemyGunId(int id) const { return at(gunIds_, positionOf(id, kGunBase), kGunFile, id); }

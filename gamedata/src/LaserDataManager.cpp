@@ -24,4 +24,4 @@ void LaserDataManager::initLaserData() {
     for (unsigned r = 1; r < csv.getRowCount(); ++r) headFrames_.push_back(intField(csv, r, 1, kFile, 0, kMaxFrames));
 }
 
-int LaserDataManager::getHeadFrameNum(int n) const { return at(headFrames_, n - 1, kFile, n); }
+int LaserDataManager::getHeadFrameNum(int n) const { return at(headFrames_, positionOf(n, 1), kFile, n); }

@@ -28,5 +28,5 @@ void MoneyShopData::initData() {
     }
 }
 
-int MoneyShopData::getMoneyNum(int n) const { return at(nums_, n - 1, kFile, n); }
-int MoneyShopData::getMoneyPrice(int n) const { return at(prices_, n - 1, kFile, n); }
+int MoneyShopData::getMoneyNum(int n) const { return at(nums_, positionOf(n, 1), kFile, n); }
+int MoneyShopData::getMoneyPrice(int n) const { return at(prices_, positionOf(n, 1), kFile, n); }

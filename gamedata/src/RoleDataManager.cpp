@@ -31,8 +31,8 @@ void RoleDataManager::initRoleData() {
     }
 }
 
-int RoleDataManager::getRoleCarUnlockLv(int id) const { return at(unlockLvs_, id - kBase, kFile, id); }
-int RoleDataManager::getRoleCarPrice(int id) const { return at(prices_, id - kBase, kFile, id); }
-int RoleDataManager::getRoleCarHp(int id) const { return at(hps_, id - kBase, kFile, id); }
-int RoleDataManager::getRoleCarAttack(int id) const { return at(attacks_, id - kBase, kFile, id); }
-float RoleDataManager::getRoleCarMoney(int id) const { return at(money_, id - kBase, kFile, id, 1.0f); }
+int RoleDataManager::getRoleCarUnlockLv(int id) const { return at(unlockLvs_, positionOf(id, kBase), kFile, id); }
+int RoleDataManager::getRoleCarPrice(int id) const { return at(prices_, positionOf(id, kBase), kFile, id); }
+int RoleDataManager::getRoleCarHp(int id) const { return at(hps_, positionOf(id, kBase), kFile, id); }
+int RoleDataManager::getRoleCarAttack(int id) const { return at(attacks_, positionOf(id, kBase), kFile, id); }
+float RoleDataManager::getRoleCarMoney(int id) const { return at(money_, positionOf(id, kBase), kFile, id, 1.0f); }

@@ -94,6 +94,13 @@ inline int saturateInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
+/// Position of `id` in a positional table whose first row is `base`: id - base, or -1 when
+/// that is negative or beyond an int (an id from a damaged file may be anything).
+inline int positionOf(int id, int base) {
+    const long long i = static_cast<long long>(id) - base;
+    return i < 0 || i > INT_MAX ? -1 : static_cast<int>(i);
+}
+
 /// Index of `id` in `ids` (first match), or -1.
 inline int findId(const std::vector<int>& ids, int id) {
     for (size_t i = 0; i < ids.size(); ++i)

@@ -133,7 +133,7 @@ bool TecDataManager::saveTecData() {
 }
 
 int TecDataManager::index(int id) {
-    int i = id - kFirstId;
+    const int i = positionOf(id, kFirstId);
     if (i < 0 || i >= kCount) {
         reportMissing("technology", id);
         return -1;

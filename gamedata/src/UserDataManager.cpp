@@ -207,13 +207,13 @@ void UserDataManager::setFightCarId(int id) { writeInt(kFightCar, id); }
 
 bool UserDataManager::isCarUnlocked(int id) const {
     // Asked by id, answered by that car's own slot: an empty slot holds 0, which is no car.
-    const int slot = id - kFirstCarId;
+    const int slot = positionOf(id, kFirstCarId);
     if (slot < 0 || slot >= kCarCount) return false;
     return readInt(kCars + 4 * static_cast<size_t>(slot)) == id;
 }
 
 void UserDataManager::unlockCar(int id) {
-    int slot = id - kFirstCarId;
+    const int slot = positionOf(id, kFirstCarId);
     if (slot < 0 || slot >= kCarCount) {
         eng::logError("profile: no car slot for id " + std::to_string(id));
         return;

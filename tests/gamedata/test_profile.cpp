@@ -2,6 +2,7 @@
 
 #include "gamedata/UserDataManager.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -164,7 +165,7 @@ TEST_F(Profile, OutOfRangeFieldsAreRepaired) {
 TEST_F(Profile, OnlyCarsOfTheTableCountAsOwned) {
     auto* u = load();
     // Empty slots hold 0, and no id outside 1001..1012 is a car.
-    for (int id : {0, -1, 1000, 1013, 2001}) EXPECT_FALSE(u->isCarUnlocked(id)) << id;
+    for (int id : {0, -1, 1000, 1013, 2001, INT_MIN}) EXPECT_FALSE(u->isCarUnlocked(id)) << id;
     EXPECT_TRUE(u->isCarUnlocked(1001));
     EXPECT_FALSE(u->isCarUnlocked(1002));
 
