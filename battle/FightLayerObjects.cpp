@@ -424,7 +424,7 @@ int FightLayer::getFightPer() const {
 bool FightLayer::openRelifeLayer() {
     pauseGame();
     Director::getInstance()->setTimeScale(kRunTimeScale);
-    addChild(RelifeLayer::create(), 20000);
+    addChild(RelifeLayer::create(this), 20000);
     return true;
 }
 

@@ -17,12 +17,6 @@ namespace {
 const char* const kFont = "font/lottery_num.fnt";
 
 std::string num(int v) { return std::to_string(v); }
-
-// The battle layer the offer sits on, or the battle singleton.
-FightLayer* battleOf(Node* layer) {
-    if (auto* f = dynamic_cast<FightLayer*>(layer->getParent())) return f;
-    return FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr;
-}
 } // namespace
 
 bool RelifeLayer::init() {
@@ -50,7 +44,7 @@ bool RelifeLayer::init() {
     if (m_countdown) m_countdown->setString(num(m_secondsLeft));
     if (m_progress) {
         if (g_GameInfo.gameMode == 1) {
-            FightLayer* battle = FightLayer::hasInstance() ? FightLayer::getInstance() : nullptr;
+            FightLayer* battle = getFightLayer();
             char buf[16];
             std::snprintf(buf, sizeof buf, "%d%%", battle ? battle->getFightPer() : 0);
             m_progress->setString(buf);
@@ -116,7 +110,7 @@ void RelifeLayer::clickConfirmBtn(Ref*, ui::TouchEventType type) {
     g_GameInfo.relifePrice *= 2;
     retain();
     if (m_onRelife) m_onRelife();
-    else if (FightLayer* battle = battleOf(this)) battle->roleRelife();
+    else if (FightLayer* battle = getFightLayer()) battle->roleRelife();
     close();
     release();
 }
@@ -126,7 +120,7 @@ void RelifeLayer::cancelRelife() {
     m_done = true;
     retain();
     if (m_onGiveUp) m_onGiveUp();
-    else if (FightLayer* battle = battleOf(this)) battle->gameOver();
+    else if (FightLayer* battle = getFightLayer()) battle->gameOver();
     close();
     release();
 }

@@ -3,6 +3,7 @@
 // in diamonds and drive on. Paying doubles the next price and revives the car; a tap beside
 // the button, or the count running out, ends the battle as lost. Opened by the battle layer
 // only when the player can pay and the run is not a challenge.
+#include "battle/BattleObject.h"
 #include "engine/Scene.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ enum class TouchEventType;
 }
 }
 
-class RelifeLayer : public eng::Layer {
+class RelifeLayer : public eng::Layer, public BattleObject {
 public:
     static constexpr int kConfirmTag = 100;
     static constexpr int kPriceTag = 100;   ///< child of the confirm button
@@ -25,7 +26,8 @@ public:
     static constexpr int kSeconds = 5;
     static constexpr const char* kLayoutFile = "relife_layer.csb";
 
-    static RelifeLayer* create() { return eng::createWithInit<RelifeLayer>(); }
+    /// The offer of `battle`, which it revives or ends (none: only the callbacks below act).
+    static RelifeLayer* create(FightLayer* battle = nullptr) { return createInBattle<RelifeLayer>(battle); }
     bool init() override;
 
     void createMaskLayer();
