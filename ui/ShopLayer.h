@@ -80,5 +80,6 @@ private:
     eng::ui::PageView* m_pageView = nullptr;
     std::vector<eng::Node*> m_items;
     bool m_arrowReady = true;
-    int m_selectedIndex = 0;
+    /// -1 until the chosen car's item is made (a chosen car that is not owned marks nothing).
+    int m_selectedIndex = -1;
 };

@@ -4,6 +4,7 @@
 #include "../app/RecordingAudio.h"
 
 #include "app/ChooseLevelScene.h"
+#include "app/GameReset.h"
 #include "common/GameInfo.h"
 #include "common/Notifications.h"
 #include "engine/Director.h"
@@ -49,25 +50,19 @@ protected:
         cfg.headless = true;
         platform.init(cfg, {});
         if (!platform.hasGL()) GTEST_SKIP() << "no offscreen GL context on this machine";
+        resetAllSingletons();
         TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
         TextureCache::getInstance()->setThreaded(false);
-        UserDataManager::getInstance()->reload();
-        TecDataManager::getInstance()->reload();
         user = UserDataManager::getInstance();
         // A player some way into the story: past the tutorial, a few cars for sale.
         user->setCompleteLevel(4);
         user->setGuideOver();
         user->addDiamond(200 - user->getDiamond());
         user->addMoney(2500 - user->getMoney());
-        g_GameInfo = GameInfo{};
         g_GameInfo.curLevel = 5;
     }
     void TearDown() override {
-        Director::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        NotificationCenter::destroyInstance();
-        GameSkeletonCache::destoryGameSkeletonCache();
+        releaseAllSingletons();
         setLogSink(nullptr);
         AudioEngine::setInstance(nullptr);
         std::filesystem::remove_all(saves);

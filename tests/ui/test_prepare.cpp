@@ -102,6 +102,23 @@ TEST_F(PrepareTest, ArrowsTurnOnePageAndStopAtTheEnds) {
     EXPECT_TRUE(p->getRightButton()->isEnabled());
 }
 
+TEST_F(PrepareTest, ASwipeTurnsThePageAndTheButtonFollows) {
+    user->setCompleteLevel(2);
+    PrepareLayer* p = openPrepare();
+    auto* events = director()->getEventDispatcher();
+    events->dispatchTouchBegan(1, Vec2(520, 800));
+    for (float x = 500; x >= 220; x -= 40) {
+        events->dispatchTouchMoved(1, Vec2(x, 800));
+        director()->step(1);
+    }
+    events->dispatchTouchEnded(1, Vec2(220, 800));
+    settle(p->getPageView());
+    EXPECT_EQ(p->getCurrentCarId(), 1002);
+    EXPECT_TRUE(p->isPageSettled());
+    EXPECT_TRUE(p->getPriceLabel()->isVisible()) << "for sale";
+    EXPECT_TRUE(p->getLeftButton()->isEnabled());
+}
+
 TEST_F(PrepareTest, PlayButtonShowsPlayBuyOrOutOfReach) {
     user->setCompleteLevel(4); // 1002 (level 2) and 1003 (level 4) are for sale, 1004 (level 6) is not
     PrepareLayer* p = openPrepare();
