@@ -20,25 +20,32 @@ bool ChallengeResultLayer::init() {
     return initResult(GameSkeletonCache::getInstance()->getChallengeData(), Vec2(360, 840), "c", "lose", 0.45f);
 }
 
+LabelBMFont* ChallengeResultLayer::addFittedFigure(const std::string& text, const Vec2& pos, float kerning) {
+    LabelBMFont* l = addFigure(text, pos);
+    if (kerning != 0) l->setAdditionalKerning(kerning);
+    const float w = l->getContentSize().width;
+    if (w > kFigureMaxWidth) l->setScale(kFigureMaxWidth / w);
+    return l;
+}
+
 void ChallengeResultLayer::showResult() {
-    m_money = addFigure(moneyText(g_GameInfo.moneyNum), Vec2(540, 675));
-    m_money->setAdditionalKerning(-2);
-    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(675, 677));
-    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 920));
+    m_money = addFittedFigure(moneyText(g_GameInfo.moneyNum), kMoneyPos, -2);
+    m_diamond = addFittedFigure(std::to_string(g_GameInfo.diamondNum), kDiamondPos);
+    m_score = addFittedFigure(std::to_string(g_GameInfo.score), kScorePos);
 
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     const int bestScore = std::max(ach->getAchieveNum(5), g_GameInfo.score);
     ach->setAchieveNum(5, bestScore);
     ach->addAchieveNum(2, g_GameInfo.killNum);
     ach->saveAchieveData();
-    m_bestScore = addFigure(std::to_string(bestScore), Vec2(620, 870));
+    m_bestScore = addFittedFigure(std::to_string(bestScore), kBestScorePos);
 
     // The whole run: moveDis starts again at 0 with every new script of the run.
     const int distance = g_GameInfo.totalMoveDis;
-    m_distance = addFigure(std::to_string(distance), Vec2(620, 815));
+    m_distance = addFittedFigure(std::to_string(distance), kDistancePos);
     UserDataManager* user = UserDataManager::getInstance();
     const int bestDistance = std::max(user->getMaxDistance(), distance);
-    m_bestDistance = addFigure(std::to_string(bestDistance), Vec2(620, 765));
+    m_bestDistance = addFittedFigure(std::to_string(bestDistance), kBestDistancePos);
     user->setMaxDistance(bestDistance);
 
     user->addDiamond(g_GameInfo.diamondNum);

@@ -7,12 +7,16 @@
 #include "app/SceneRoutes.h"
 #include "common/SceneRouter.h"
 #include "engine/Event.h"
+#include "engine/Renderer.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
 #include "gamedata/GameMath.h"
 #include "ui/ChallengeResultLayer.h"
 #include "ui/GameLoseLayer.h"
 #include "ui/GameWinLayer.h"
+
+#include <algorithm>
+#include <map>
 
 using namespace eng;
 
@@ -302,4 +306,87 @@ TEST_F(ResultTest, TheResultRunsAtFullSpeedAfterABattleThatEndedFrozen) {
     GameLoseLayer* lose = show<GameLoseLayer>();
     EXPECT_FLOAT_EQ(director()->getTimeScale(), 1.0f);
     EXPECT_LE(stepUntilReady(lose), 62);
+}
+
+namespace {
+/// World bounds of what each slot of `banner` draws, by slot name.
+std::map<std::string, Rect> slotBounds(SkeletonAnimation* banner) {
+    std::vector<Quad> quads;
+    std::vector<int> slotOf;
+    banner->buildQuads(banner->getNodeToWorldTransform(), quads, &slotOf);
+    std::map<std::string, Rect> out;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        float x0 = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), x1 = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+        float y0 = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), y1 = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+        out[banner->getSkeleton().getSlots()[size_t(slotOf[i])].getName()] = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return out;
+}
+Rect inset(const Rect& r, float left, float bottom, float right, float top) {
+    return Rect(r.getMinX() + left, r.getMinY() + bottom, r.size.width - left - right, r.size.height - bottom - top);
+}
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() && inner.getMinY() >= outer.getMinY() &&
+           inner.getMaxY() <= outer.getMaxY();
+}
+std::string str(const Rect& r) {
+    return "(" + std::to_string(int(r.getMinX())) + ".." + std::to_string(int(r.getMaxX())) + ", " +
+           std::to_string(int(r.getMinY())) + ".." + std::to_string(int(r.getMaxY())) + ")";
+}
+} // namespace
+
+TEST_F(ResultTest, ChallengeFiguresStayInTheirPlatesAndThePlatesInThePanel) {
+    struct Figures {
+        int score, coins, diamonds, distance;
+    };
+    // The shipped banner, not the hand-made one of the other tests: its geometry is the point.
+    GameSkeletonCache::destoryGameSkeletonCache();
+    FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+    GameSkeletonCache::getInstance()->initSkeletonData();
+    for (Figures f : {Figures{0, 0, 0, 0}, Figures{264, 15, 3, 35631}, Figures{99999, 9999, 99, 99999},
+                      Figures{999999, 99999, 999, 9999999}, Figures{2147483647, 2147483647, 2147483647, 2147483647}}) {
+        g_GameInfo = GameInfo{};
+        g_GameInfo.gameMode = 2;
+        g_GameInfo.score = f.score;
+        g_GameInfo.moneyNum = f.coins;
+        g_GameInfo.diamondNum = f.diamonds;
+        g_GameInfo.totalMoveDis = f.distance;
+        ChallengeResultLayer* l = show<ChallengeResultLayer>();
+        stepUntilReady(l);
+        director()->step(30);
+        std::map<std::string, Rect> slots = slotBounds(l->getBanner());
+        ASSERT_TRUE(slots.count("panel"));
+        // The panel picture has a 12-point margin (16 below, for the shadow); its inner frame
+        // line runs 9 points inside the visible edge.
+        const Rect panel = inset(slots["panel"], 12 + 9, 16 + 9, 12 + 9, 12 + 9);
+        EXPECT_TRUE(inside(slots["panel"], Rect(0, 0, 720, 1280))) << str(slots["panel"]);
+        const std::pair<const char*, LabelBMFont*> figures[] = {
+            {"plate_1", l->getScoreLabel()},    {"plate_2", l->getBestScoreLabel()}, {"plate_3", l->getDistanceLabel()},
+            {"plate_4", l->getBestDistanceLabel()}, {"plate_5", l->getMoneyLabel()}, {"plate_6", l->getDiamondLabel()}};
+        for (const auto& [plateSlot, label] : figures) {
+            ASSERT_TRUE(slots.count(plateSlot)) << plateSlot;
+            const Rect& plate = slots[plateSlot]; // the atlas trims the picture to what it draws
+            EXPECT_TRUE(inside(plate, panel)) << plateSlot << " " << str(plate) << " in " << str(panel);
+            // What the label draws: its glyph pictures, outline included, on screen.
+            ASSERT_FALSE(label->getPlacedGlyphs().empty()) << plateSlot;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const auto& g : label->getPlacedGlyphs())
+                for (Vec2 c : {Vec2(g.rect.getMinX(), g.rect.getMinY()), Vec2(g.rect.getMaxX(), g.rect.getMaxY())}) {
+                    const Vec2 w = label->convertToWorldSpace(c);
+                    x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+                }
+            const Rect text(x0, y0, x1 - x0, y1 - y0);
+            EXPECT_TRUE(inside(text, plate)) << label->getString() << " " << str(text) << " in " << plateSlot << " "
+                                             << str(plate);
+        }
+        // The coin and the diamond stand beside their plates, not on them.
+        for (const auto& [icon, plateSlot] : {std::pair{"row_5", "plate_5"}, std::pair{"row_6", "plate_6"}}) {
+            ASSERT_TRUE(slots.count(icon)) << icon;
+            EXPECT_LE(slots[icon].getMaxX(), slots[plateSlot].getMinX() + 4) << icon;
+            EXPECT_TRUE(inside(slots[icon], panel)) << icon;
+        }
+        l->removeFromParent();
+    }
+    g_GameInfo = GameInfo{};
 }

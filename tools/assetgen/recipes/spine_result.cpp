@@ -72,10 +72,16 @@ Canvas lamp(uint32_t colour) {
 
 struct Row { std::string caption; double x, y; int icon; }; // icon -1 none, 0 coin, 1 diamond
 
+// The challenge panel, 684 points wide: the figures' column at x 620 needs the room on the right.
+constexpr int kChallengePanelW = 684, kChallengePanelH = 440;
+constexpr double kChallengePanelY = -55; // banner space: the panel spans y 565 to 1005 on screen
+constexpr int kChallengePlateW = 136;    // outer width: 552 to 688 on screen, inside the inner frame
+
 // Builds one banner skeleton. `plates` are where the screen puts its labels (banner space).
 void banner(ui::SpineAtlas& atlas, ag::Context& ctx, const std::string& file, const std::string& entry,
             double panelW, double panelH, double panelY, const std::vector<Row>& rows, const std::vector<std::pair<double, double>>& plates,
-            const std::vector<std::tuple<std::string, double, double, std::string>>& buttons, double gradeX, double gradeY) {
+            const std::vector<std::tuple<std::string, double, double, std::string>>& buttons, double gradeX, double gradeY,
+            const std::string& platePic = "result_plate") {
     ui::SpineSkeleton s(&atlas, panelW, panelH + 400);
     s.bone("root", "").bone("panel", "root", 0, panelY).bone("title", "root", 0, panelY + panelH / 2 + 40);
     s.bone("grade", "root", gradeX, gradeY);
@@ -84,8 +90,8 @@ void banner(ui::SpineAtlas& atlas, ag::Context& ctx, const std::string& file, co
     for (size_t i = 0; i < plates.size(); ++i) {
         const std::string b = "plate_" + std::to_string(i + 1);
         s.bone(b, "root", plates[i].first, plates[i].second);
-        s.slot(b, b, "result_plate");
-        s.region("default", b, "result_plate", "result_plate");
+        s.slot(b, b, platePic);
+        s.region("default", b, platePic, platePic);
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string b = "row_" + std::to_string(i + 1);
@@ -130,8 +136,9 @@ ASSETGEN_RECIPE(spine_result) {
     atlas.add("challenge_lose_title", ribbon("RUN OVER", ui::kPurple, ui::kPurpleDeep));
     atlas.add("game_win_panel", ui::panel(640, 330));
     atlas.add("game_lose_panel", ui::panel(640, 330, 0x5a3a6a, 0x2a1a3a));
-    atlas.add("challenge_lose_panel", ui::panel(660, 390, 0x3a3a7a, 0x1a1a40));
+    atlas.add("challenge_lose_panel", ui::panel(kChallengePanelW, kChallengePanelH, 0x3a3a7a, 0x1a1a40));
     atlas.add("result_plate", plate(150, 48));
+    atlas.add("challenge_plate", plate(kChallengePlateW - 8, 48));
     atlas.add("result_coin", icon(0));
     atlas.add("result_diamond", icon(1));
     for (const char* cap : {"SCORE", "BEST", "DISTANCE", "BEST RUN"}) atlas.add(std::string("caption_") + cap, caption(cap, 220));
@@ -147,13 +154,15 @@ ASSETGEN_RECIPE(spine_result) {
     banner(atlas, ctx, "game_win", "win", 640, 330, 0, rows, plates, {{"anniu", 0, -250, "btn_continue"}}, -190, -10);
     banner(atlas, ctx, "game_lose", "lose", 640, 330, 0, rows, plates,
            {{"back", -150, -250, "btn_menu"}, {"repaly", 150, -250, "btn_retry"}}, -190, -10);
-    // Challenge: banner at (360, 840); score (600, 920), best (620, 870), distance (620, 815),
-    // best distance (620, 765), coins (540, 675), diamonds (675, 677).
+    // Challenge: banner at (360, 840). Every figure sits in a plate of its own, one column, and
+    // every plate inside the panel's inner frame: score (600, 920), best (620, 870), distance
+    // (620, 815), best distance (620, 765), coins (620, 675), diamonds (620, 620). The screen
+    // shrinks a figure wider than its plate, so a seven-digit distance still fits.
     const std::vector<Row> crow = {{"SCORE", 30, 80, -1}, {"BEST", 50, 30, -1}, {"DISTANCE", 50, -25, -1}, {"BEST RUN", 50, -75, -1},
-                                   {"", 90, -165, 0}, {"", 250, -163, 1}};
-    const std::vector<std::pair<double, double>> cplates = {{240, 80}, {260, 30}, {260, -25}, {260, -75}, {180, -165}};
-    banner(atlas, ctx, "challenge_lose", "lose", 660, 390, -40, crow, cplates,
-           {{"back", -150, -300, "btn_menu"}, {"repaly", 150, -300, "btn_retry"}}, -220, 10);
+                                   {"", 150, -165, 0}, {"", 150, -220, 1}};
+    const std::vector<std::pair<double, double>> cplates = {{240, 80}, {260, 30}, {260, -25}, {260, -75}, {260, -165}, {260, -220}};
+    banner(atlas, ctx, "challenge_lose", "lose", kChallengePanelW, kChallengePanelH, kChallengePanelY, crow, cplates,
+           {{"back", -150, -345, "btn_menu"}, {"repaly", 150, -345, "btn_retry"}}, -220, 10, "challenge_plate");
 
     // Road lamps: a soft pool of light that breathes and flickers now and then.
     for (int n = 1; n <= 2; ++n) {
