@@ -6,6 +6,7 @@
 #include "engine/TextureCache.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace eng {
 
@@ -175,16 +176,24 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
+    std::set<std::string> dropped;
     for (auto it = frames_.begin(); it != frames_.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
-            for (auto& kv : framesOfFile_) kv.second.erase(it->first);
+            dropped.insert(it->first);
             it = frames_.erase(it);
         } else {
             ++it;
         }
     }
-    std::erase_if(framesOfFile_, [](const auto& kv) { return kv.second.empty(); });
+    // A file that lost some of its frames is no longer loaded: the next request for it must
+    // read it again, or the frames it lost would stay missing (a scene keeping an atlas that
+    // the scene after it needs whole).
+    std::erase_if(framesOfFile_, [&](const auto& kv) {
+        for (const auto& n : kv.second)
+            if (dropped.count(n)) return true;
+        return false;
+    });
 }
 
 void SpriteFrameCache::removeAll() {

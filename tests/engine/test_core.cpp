@@ -249,6 +249,32 @@ TEST_F(EngineTest, AtlasFramesMapTrimmedAndRotatedPictures) {
     EXPECT_FLOAT_EQ(rq.tr.v, 50.0f / 128);
 }
 
+TEST_F(EngineTest, AnAtlasThatLostUnusedFramesLoadsWholeAgain) {
+    Image img;
+    img.width = img.height = 64;
+    img.rgba.assign(size_t(64) * 64 * 4, 255);
+    Texture2D* tex = Texture2D::createWithImage(img, "kept.png");
+    const char* plist = R"(<plist version="1.0"><dict>
+      <key>frames</key><dict>
+        <key>used.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</string></dict>
+        <key>idle.png</key><dict><key>frame</key><string>{{8,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</string></dict>
+      </dict>
+      <key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key><string>{64,64}</string></dict>
+    </dict></plist>)";
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithText(plist, tex, "kept.plist"));
+    scene->addChild(Sprite::createWithSpriteFrameName("used.png"));
+    director()->step(1);
+    // A scene leaving keeps the atlas for the next one but drops what nothing shows.
+    cache->removeUnusedSpriteFrames();
+    EXPECT_EQ(cache->getSpriteFrameByName("idle.png"), nullptr);
+    EXPECT_NE(cache->getSpriteFrameByName("used.png"), nullptr) << "still shown";
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("kept.plist")) << "so that asking for it reads it again";
+    ASSERT_TRUE(cache->addSpriteFramesWithText(plist, tex, "kept.plist"));
+    EXPECT_NE(cache->getSpriteFrameByName("idle.png"), nullptr);
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("kept.plist"));
+}
+
 TEST_F(EngineTest, OneAtlasOfManySpritesIsOneDrawCall) {
     Image img;
     img.width = img.height = 64;
