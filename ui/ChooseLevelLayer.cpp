@@ -104,6 +104,17 @@ void ChooseLevelLayer::buildPages() {
     }
 }
 
+void ChooseLevelLayer::visit(const Affine& parentTransform, bool parentDirty) {
+    // Only the pages on screen are drawn (a page turn shows two, a resting view one), decided
+    // as the frame is drawn so that a page sliding in shows from its first frame.
+    if (m_pageView)
+        for (Node* page : m_pageView->getPages()) {
+            const float bottom = page->convertToWorldSpace(Vec2()).y;
+            page->setVisible(bottom < 1280 && bottom + 1280 > 0);
+        }
+    Layer::visit(parentTransform, parentDirty);
+}
+
 Node* ChooseLevelLayer::getChapterNode(int index) const {
     if (index < 0 || index >= kChapters) return nullptr;
     return m_chapterNodes[static_cast<size_t>(index)];

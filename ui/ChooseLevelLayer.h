@@ -40,6 +40,7 @@ public:
     ~ChooseLevelLayer() override;
     bool init() override;
     void onExit() override;
+    void visit(const eng::Affine& parentTransform, bool parentDirty) override;
 
     /// Tags the chapter's five level nodes with their level numbers and dresses them.
     void initLvPage(int chapterIndex, eng::Node* chapterNode);

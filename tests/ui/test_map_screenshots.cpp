@@ -176,6 +176,18 @@ TEST_F(MapScreenshots, EveryPageOnEveryDifficultyShowsItsLevels) {
             }
         }
     }
+    // Halfway through a page turn both pages show, the incoming one from its first frame.
+    ChooseLevelLayer* map = findLayer<ChooseLevelLayer>(Director::getInstance()->getRunningScene());
+    map->getPageView()->setCurrentPageIndex(4);
+    map->getPageView()->scrollToPage(3);
+    Image turning = shoot("map_turning_first_frame");
+    Director::getInstance()->step(6);
+    turning = shoot("map_turning");
+    const float seam = map->getPageView()->getPage(3)->convertToWorldSpace(Vec2()).y;
+    ASSERT_GT(seam, 100);
+    ASSERT_LT(seam, 1100);
+    EXPECT_GT(contrast(turning, Rect(0, seam + 20, 720, 60)), 6.0) << "the incoming page above the seam";
+    EXPECT_GT(contrast(turning, Rect(0, seam - 80, 720, 60)), 6.0) << "the leaving page below it";
     EXPECT_TRUE(problems.empty()) << report();
 }
 
