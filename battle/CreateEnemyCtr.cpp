@@ -14,14 +14,9 @@
 
 #include <cstdio>
 
-// Bosses and little bosses arrive with their own factory; until then a lane naming one
-// places nothing, as for any id the game does not know.
-#if defined(SK_HAVE_BOSS) && defined(SK_HAVE_LITTLE_BOSS) && __has_include("hostiles/BossFactory.h")
-#include "hostiles/BossFactory.h"
 #include "hostiles/Boss.h"
+#include "hostiles/BossFactory.h"
 #include "hostiles/LittleBoss.h"
-#define SK_HAVE_BOSS_FACTORY 1
-#endif
 
 using namespace eng;
 
@@ -193,8 +188,7 @@ void CreateEnemyCtr::createEnemy(int id, int lane, int dropLane, int dropId, int
 
 void CreateEnemyCtr::createLittleBoss(int id) {
     if (!m_fightLayer) return;
-#ifdef SK_HAVE_BOSS_FACTORY
-    if (LittleBoss* boss = BossFactory::createLittleBoss(id)) {
+    if (LittleBoss* boss = BossFactory::createLittleBoss(id, m_fightLayer)) {
         boss->setPosition(kBossX, kBossSpawnY);
         m_fightLayer->addLittleBoss(boss);
         // A new player first meets a boss through the tutorial, which starts its approach.
@@ -202,22 +196,19 @@ void CreateEnemyCtr::createLittleBoss(int id) {
         else boss->move();
         return;
     }
-#endif
     logOnce("littleboss:" + std::to_string(id),
             "level script names little boss " + std::to_string(id) + ", which the game does not know; the lane stays empty");
 }
 
 void CreateEnemyCtr::createBoss(int id) {
     if (!m_fightLayer) return;
-#ifdef SK_HAVE_BOSS_FACTORY
-    if (Boss* boss = BossFactory::createBoss(id)) {
+    if (Boss* boss = BossFactory::createBoss(id, m_fightLayer)) {
         boss->setPosition(kBossX, kBossSpawnY);
         m_fightLayer->addBoss(boss);
         if (newPlayer()) m_fightLayer->showBossGuide();
         else boss->move();
         return;
     }
-#endif
     logOnce("boss:" + std::to_string(id),
             "level script names boss " + std::to_string(id) + ", which the game does not know; the lane stays empty");
 }

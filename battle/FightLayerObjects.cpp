@@ -1,7 +1,6 @@
 // The battle layer's dealings with the hostiles, pickups, collision rules, level script and
-// result screens. Only the bosses, little bosses, discs and the boss tutorial are optional: their
-// blocks are compiled once their class is part of the game (SK_HAVE_* of battle/CMakeLists.txt);
-// until then none of them can be on the road.
+// result screens. The tutorial's boss page is compiled once the tutorial is part of the game
+// (SK_HAVE_GUIDE, battle/CMakeLists.txt); until then a new player's boss comes on at once.
 #include "battle/FightLayer.h"
 
 #include "common/GameInfo.h"
@@ -26,15 +25,9 @@
 #include "player/Item.h"
 #include "hostiles/Obstacle.h"
 #include "hostiles/Decorate.h"
-#ifdef SK_HAVE_FRISBEE
 #include "hostiles/Frisbee.h"
-#endif
-#ifdef SK_HAVE_LITTLE_BOSS
 #include "hostiles/LittleBoss.h"
-#endif
-#ifdef SK_HAVE_BOSS
 #include "hostiles/Boss.h"
-#endif
 #include "battle/FightLogicLayer.h"
 #include "battle/CreateEnemyCtr.h"
 #include "ui/RelifeLayer.h"
@@ -65,10 +58,8 @@ void FightLayer::releaseHostileObjects() {
     m_itemPool.clear();
     m_obstaclePool.clear();
     m_decoratePool.clear();
-#ifdef SK_HAVE_FRISBEE
     for (Frisbee* disc : m_frisbees) disc->release();
     m_frisbees.clear();
-#endif
     m_littleBoss = nullptr;
     m_boss = nullptr;
 }
@@ -117,13 +108,7 @@ void FightLayer::checkDetectedItem() {
     m_logic->checkDetectedItem(m_role, m_items);
 }
 
-bool FightLayer::isLittleBossDead() const {
-#ifdef SK_HAVE_LITTLE_BOSS
-    return m_littleBoss && m_littleBoss->isDie();
-#else
-    return true;
-#endif
-}
+bool FightLayer::isLittleBossDead() const { return m_littleBoss && m_littleBoss->isDie(); }
 
 // ---- enemies ----
 Enemy* FightLayer::getEnemy() { return m_enemyPool.acquire(); }
@@ -177,7 +162,6 @@ void FightLayer::removeDecorate(Decorate* d) {
     d->removeFromParent(false);
 }
 
-#ifdef SK_HAVE_FRISBEE
 void FightLayer::addFrisbee(Frisbee* disc) {
     disc->setRole(m_role);
     disc->retain();
@@ -194,9 +178,7 @@ void FightLayer::removeFrisbee(Frisbee* disc) {
     disc->removeFromParent();
     disc->release();
 }
-#endif
 
-#ifdef SK_HAVE_LITTLE_BOSS
 void FightLayer::addLittleBoss(LittleBoss* b) {
     m_bossLayer->addChild(b, kBossZ);
     m_littleBoss = b;
@@ -205,9 +187,7 @@ void FightLayer::littleBossDie() {
     if (m_littleBoss) m_littleBoss->removeFromParent();
     m_littleBoss = nullptr;
 }
-#endif
 
-#ifdef SK_HAVE_BOSS
 void FightLayer::addBoss(Boss* b) {
     m_bossLayer->addChild(b, kBossZ);
     m_boss = b;
@@ -216,24 +196,16 @@ void FightLayer::bossDie() {
     if (m_boss) m_boss->removeFromParent();
     m_boss = nullptr;
 }
-#endif
 
+// The bosses' beams, flames and bodies are their children: they pause with them.
 void FightLayer::pauseGame() {
-#ifdef SK_HAVE_LITTLE_BOSS
-    if (m_littleBoss) m_littleBoss->pause();
-#endif
-#ifdef SK_HAVE_BOSS
-    if (m_boss) m_boss->pause();
-#endif
+    if (m_littleBoss) m_littleBoss->pauseBoss();
+    if (m_boss) m_boss->pauseBoss();
 }
 
 void FightLayer::resumeGame() {
-#ifdef SK_HAVE_LITTLE_BOSS
-    if (m_littleBoss) m_littleBoss->resume();
-#endif
-#ifdef SK_HAVE_BOSS
-    if (m_boss) m_boss->resume();
-#endif
+    if (m_littleBoss) m_littleBoss->resumeBoss();
+    if (m_boss) m_boss->resumeBoss();
 }
 
 void FightLayer::stopMoveObject() {
@@ -355,19 +327,11 @@ void FightLayer::roleHitItem(Item* item) {
 
 namespace {
 void startBossApproach(LittleBoss* littleBoss, Boss* boss) {
-#ifdef SK_HAVE_LITTLE_BOSS
     if (littleBoss) {
         littleBoss->move();
         return;
     }
-#else
-    (void)littleBoss;
-#endif
-#ifdef SK_HAVE_BOSS
     if (boss) boss->move();
-#else
-    (void)boss;
-#endif
 }
 } // namespace
 

@@ -7,14 +7,8 @@
 #include "player/RoleCar.h"
 
 #include "player/Item.h"
-// Bosses and little bosses are not part of the game yet: their checks are compiled once their
-// class is (SK_HAVE_<NAME>, set by battle/CMakeLists.txt); until then none can be alive.
-#ifdef SK_HAVE_BOSS
 #include "hostiles/Boss.h"
-#endif
-#ifdef SK_HAVE_LITTLE_BOSS
 #include "hostiles/LittleBoss.h"
-#endif
 #include "player/Wingman.h"
 
 using namespace eng;
@@ -141,7 +135,6 @@ void FightLogicLayer::checkRoleHitObstacle(RoleCar* car, std::vector<Obstacle*>&
 }
 
 void FightLogicLayer::checkBossBeHit(Boss* boss, std::vector<Bullet*>& roleBullets) {
-#ifdef SK_HAVE_BOSS
     if (!boss) return;
     walkBackwards(roleBullets, [&](Bullet* bullet) {
         if (bullet->isDie()) return true;
@@ -150,14 +143,9 @@ void FightLogicLayer::checkBossBeHit(Boss* boss, std::vector<Bullet*>& roleBulle
             m_fightLayer->removeBullet(bullet);
         return !killed;
     });
-#else
-    (void)boss;
-    (void)roleBullets;
-#endif
 }
 
 void FightLogicLayer::checkLittleBossBeHit(LittleBoss* littleBoss, std::vector<Bullet*>& roleBullets) {
-#ifdef SK_HAVE_LITTLE_BOSS
     if (!littleBoss) return;
     const Rect br = littleBoss->getLittleBossRect();
     walkBackwards(roleBullets, [&](Bullet* bullet) {
@@ -166,10 +154,6 @@ void FightLogicLayer::checkLittleBossBeHit(LittleBoss* littleBoss, std::vector<B
         bullet->playBoomParticlesEffect();
         return !dead;
     });
-#else
-    (void)littleBoss;
-    (void)roleBullets;
-#endif
 }
 
 void FightLogicLayer::checkDetectedItem(RoleCar* car, std::vector<Item*>& items) {
@@ -228,7 +212,6 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
     }
 
     Vec2 end = fullLength;
-#ifdef SK_HAVE_LITTLE_BOSS
     if (littleBoss) {
         if (littleBoss->isDie()) return end;
         if (littleBoss->getLittleBossRect().intersectsRect(into(bossLayer))) {
@@ -237,10 +220,6 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
             end = out(bossLayer, at);
         }
     }
-#else
-    (void)littleBoss;
-#endif
-#ifdef SK_HAVE_BOSS
     if (boss) {
         if (boss->isDie()) return fullLength;
         Vec2 hit;
@@ -251,10 +230,6 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
             end = m_fightLayer ? m_fightLayer->convertToNodeSpace(hit) : hit;
         else end = fullLength;
     }
-#else
-    (void)boss;
-#endif
-    (void)bossLayer;
     return end;
 }
 
