@@ -194,6 +194,12 @@ void Boss::resetSkillData() {
     if (!m_dead) scheduleUpdate();
 }
 
+void Boss::startSkill(int skill) {
+    unscheduleUpdate();
+    m_runningSkill = skill;
+    releaseSkill();
+}
+
 void Boss::removeSkills(std::initializer_list<int> skills) {
     for (size_t i = m_skillIds.size(); i-- > 0;) {
         if (std::find(skills.begin(), skills.end(), m_skillIds[i]) == skills.end()) continue;

@@ -92,6 +92,9 @@ public:
     bool isDie() const { return m_dead; }
     /// Ends the running skill and waits for the next (the first after the last).
     void resetSkillData();
+    /// Runs `skill` at once, out of the list's turn (tests, visual checks); its reset moves the
+    /// index on as usual.
+    void startSkill(int skill);
 
     // ---- turning weapons ----
     void rotateMainWeaponDirectToRole();

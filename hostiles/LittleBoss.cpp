@@ -187,6 +187,12 @@ void LittleBoss::countSkillTime(float dt) {
     shootBullet();
 }
 
+void LittleBoss::startSkill(int skill) {
+    stopCountSkillTime();
+    m_runningSkill = skill;
+    shootBullet();
+}
+
 void LittleBoss::stopCountSkillTime() { unschedule(kCountKey); }
 
 bool LittleBoss::isCountingSkillTime() const { return isScheduled(kCountKey); }

@@ -60,6 +60,8 @@ public:
     eng::Rect getLittleBossRect();
 
     void resetSkillData();
+    /// Runs `skill` at once, out of the list's turn (tests, visual checks).
+    void startSkill(int skill);
     void stopCountSkillTime();
     void startRotateWeapon();
     void stopRotateWeapon();
