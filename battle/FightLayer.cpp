@@ -13,6 +13,9 @@
 #include "gamedata/UserDataManager.h"
 #include "hostiles/Decorate.h"
 #include "hostiles/Enemy.h"
+#include "hostiles/Fire.h"
+#include "hostiles/Frisbee.h"
+#include "hostiles/Laser.h"
 #include "hostiles/Obstacle.h"
 #include "player/Bullet.h"
 #include "player/BulletShooter.h"
@@ -47,7 +50,10 @@ FightLayer::FightLayer()
       m_itemPool([this] { return Item::create(this); }),
       m_obstaclePool([this] { return Obstacle::create(this); }),
       m_decoratePool([this] { return Decorate::create(this); }),
-      m_scoreLabelPool([this] { return ScoreLabel::create(this); }) {}
+      m_scoreLabelPool([this] { return ScoreLabel::create(this); }),
+      m_frisbeePool([this] { return Frisbee::create(this); }),
+      m_laserPool([this] { return Laser::create(this); }),
+      m_firePool([this] { return Fire::create(this); }) {}
 
 FightLayer* FightLayer::getInstance() {
     if (!s_instance) {

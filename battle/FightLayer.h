@@ -20,7 +20,8 @@
 //             setMoneyMoveInfo(float), setIsDetected(bool), stopMove(), startMove()
 //   Obstacle: create(FightLayer*), unused(), stopMove(), startMove()
 //   Decorate: create(FightLayer*), stopMove(), startMove()
-//   Frisbee:  setRole(RoleCar*)
+//   Frisbee:  create(FightLayer*), setRole(RoleCar*), unused()
+//   Laser, Fire: create(FightLayer*), initLaser(int) / initFire(), unused()
 //   LittleBoss, Boss: isDie(), move()
 //   FightLogicLayer: setFightLayer(FightLayer*) and the checks named in update()
 //   CreateEnemyCtr:  setFightLayer(FightLayer*), creatEnemy(), isCreateOver(), getTotalDis(),
@@ -50,6 +51,8 @@ class Item;
 class Obstacle;
 class Decorate;
 class Frisbee;
+class Laser;
+class Fire;
 class LittleBoss;
 class Boss;
 class Wingman;
@@ -99,6 +102,10 @@ public:
     Obstacle* getObstacle();
     Decorate* getDecorate();
     ScoreLabel* getScoreLabel();
+    Frisbee* getFrisbee();
+    /// A beam of `kind` (1..4), charged and hidden; null for another kind.
+    Laser* getLaser(int kind);
+    Fire* getFire();
 
     // ---- add and remove ----
     void addBullet(Bullet* bullet);
@@ -113,6 +120,9 @@ public:
     void removeItem(Item* item);
     void addFrisbee(Frisbee* disc);
     void removeFrisbee(Frisbee* disc);
+    /// Takes a boss's beam or flame back (detached, idle). Safe for one already taken back.
+    void removeLaser(Laser* beam);
+    void removeFire(Fire* flame);
     void addLittleBoss(LittleBoss* b);
     void addBoss(Boss* b);
     void littleBossDie();
@@ -239,6 +249,9 @@ private:
     NodePool<Obstacle> m_obstaclePool;
     NodePool<Decorate> m_decoratePool;
     NodePool<ScoreLabel> m_scoreLabelPool;
+    NodePool<Frisbee> m_frisbeePool;
+    NodePool<Laser> m_laserPool;
+    NodePool<Fire> m_firePool;
     std::vector<ScoreLabel*> m_flyingScoreLabels; ///< out of the pool, on screen
 
     std::vector<Bullet*> m_roleBullets;

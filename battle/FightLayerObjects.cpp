@@ -25,7 +25,9 @@
 #include "player/Item.h"
 #include "hostiles/Obstacle.h"
 #include "hostiles/Decorate.h"
+#include "hostiles/Fire.h"
 #include "hostiles/Frisbee.h"
+#include "hostiles/Laser.h"
 #include "hostiles/LittleBoss.h"
 #include "hostiles/Boss.h"
 #include "battle/FightLogicLayer.h"
@@ -58,8 +60,10 @@ void FightLayer::releaseHostileObjects() {
     m_itemPool.clear();
     m_obstaclePool.clear();
     m_decoratePool.clear();
-    for (Frisbee* disc : m_frisbees) disc->release();
     m_frisbees.clear();
+    m_frisbeePool.clear();
+    m_laserPool.clear();
+    m_firePool.clear();
     m_littleBoss = nullptr;
     m_boss = nullptr;
 }
@@ -162,21 +166,47 @@ void FightLayer::removeDecorate(Decorate* d) {
     d->removeFromParent(false);
 }
 
+Frisbee* FightLayer::getFrisbee() { return m_frisbeePool.acquire(); }
+
 void FightLayer::addFrisbee(Frisbee* disc) {
     disc->setRole(m_role);
-    disc->retain();
     m_frisbees.push_back(disc);
     m_topLayer->addChild(disc);
 }
+
 void FightLayer::removeFrisbee(Frisbee* disc) {
-    auto it = std::find(m_frisbees.begin(), m_frisbees.end(), disc);
-    disc->retain();  // keep it alive through the detach below
-    if (it != m_frisbees.end()) {
-        m_frisbees.erase(it);
-        disc->release();
-    }
-    disc->removeFromParent();
-    disc->release();
+    eraseFirst(m_frisbees, disc);
+    disc->unused();
+    m_frisbeePool.recycle(disc);
+    // Detach without clean-up: the disc keeps its scheduler slot for its next throw.
+    disc->removeFromParent(false);
+}
+
+Laser* FightLayer::getLaser(int kind) {
+    if (kind < 1 || kind > 4) return nullptr;
+    Laser* beam = m_laserPool.acquire();
+    if (beam) beam->initLaser(kind);
+    return beam;
+}
+
+void FightLayer::removeLaser(Laser* beam) {
+    if (!beam || beam->isPoolIdle()) return;
+    beam->unused();
+    m_laserPool.recycle(beam);
+    beam->removeFromParent(false);
+}
+
+Fire* FightLayer::getFire() {
+    Fire* flame = m_firePool.acquire();
+    if (flame) flame->initFire();
+    return flame;
+}
+
+void FightLayer::removeFire(Fire* flame) {
+    if (!flame || flame->isPoolIdle()) return;
+    flame->unused();
+    m_firePool.recycle(flame);
+    flame->removeFromParent(false);
 }
 
 void FightLayer::addLittleBoss(LittleBoss* b) {

@@ -148,11 +148,11 @@ void Boss::entryStep(float dt) {
 void Boss::swayStep(float dt) {
     Vec2 p = getPosition();
     p.x += dt * m_swaySpeed;
-    if (!m_fight) {
+    if (!getFightLayer()) {
         setPosition(p);
         return;
     }
-    Vec2 screen = m_fight->getObjectWorldPos(p);
+    Vec2 screen = getFightLayer()->getObjectWorldPos(p);
     if (screen.x < kSwayMinX) {
         screen.x = kSwayMinX;
         m_swaySpeed = -m_swaySpeed;
@@ -161,7 +161,7 @@ void Boss::swayStep(float dt) {
         screen.x = kSwayMaxX;
         m_swaySpeed = -m_swaySpeed;
     }
-    setPosition(m_fight->getObjectNodePos(screen));
+    setPosition(getFightLayer()->getObjectNodePos(screen));
 }
 
 // ---- skill loop ----
@@ -218,10 +218,10 @@ void Boss::skipUnknownSkill(int skill) {
 // ---- shots ----
 
 Bullet* Boss::takeBullet(int bulletId, int attack, int zorder) {
-    if (!m_fight) return nullptr;
-    Bullet* b = m_fight->getBullet();
+    if (!getFightLayer()) return nullptr;
+    Bullet* b = getFightLayer()->getBullet();
     b->initBullet(bulletId, attack, 2, zorder);
-    m_fight->addBullet(b);
+    getFightLayer()->addBullet(b);
     return b;
 }
 
@@ -246,15 +246,18 @@ Bullet* Boss::weaponShot(int bulletId, int attack, int weapon, float dx, float d
 }
 
 Laser* Boss::startBeam(int kind, int attackValue, const Vec2& at, std::function<void()> cleanUp) {
-    Laser* beam = Laser::create(kind, m_fight);
+    FightLayer* battle = getFightLayer();
+    Laser* beam = battle ? battle->getLaser(kind) : nullptr;
     if (!beam) return nullptr;
     beam->setLaserAttack(attackValue);
-    if (m_fight) beam->setRole(m_fight->getRole());
+    beam->setRole(battle->getRole());
     beam->setPosition(at);
     addChild(beam, kBeamZ);
     beam->runAction(Sequence::create({DelayTime::create(kBeamCharge), CallFunc::create([beam] { beam->shoot(Laser::kFullScale); }),
-                                      DelayTime::create(kBeamFire), CallFunc::create(std::move(cleanUp)),
-                                      RemoveSelf::create()}));
+                                      DelayTime::create(kBeamFire), CallFunc::create([battle, beam, cleanUp = std::move(cleanUp)] {
+                                          cleanUp();
+                                          battle->removeLaser(beam);
+                                      })}));
     return beam;
 }
 
@@ -358,7 +361,7 @@ void Boss::playDieAnimation() {
             for (Sprite* f : m_weaponFrames) f->setVisible(false);
         },
         [this] {
-            FightLayer* fight = m_fight;
+            FightLayer* fight = getFightLayer();
             if (!fight) {
                 removeFromParent();
                 return;

@@ -15,6 +15,7 @@
 //
 // Coordinates: the boss lives in the battle's boss layer, which pans with the object and
 // bullet layers; bullet rectangles and the car's converted position are in that one space.
+#include "battle/BattleObject.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -36,7 +37,7 @@ class Bullet;
 class FightLayer;
 class Laser;
 
-class Boss : public eng::Node {
+class Boss : public eng::Node, public BattleObject {
 public:
     static constexpr int kMaxWeapons = 5;
     static constexpr float kFightY = 980.f;
@@ -155,21 +156,9 @@ public:
     float getDirectionToWeapon(int weapon) const;
     /// The car's position in the boss layer's space.
     eng::Vec2 getCarPos() const;
-    FightLayer* getFightLayer() const { return m_fight; }
 
 protected:
     Boss() = default;
-    /// Subclasses' create(): `fight` is set before init.
-    template <class T> static T* createBoss(FightLayer* fight, int id) {
-        T* boss = new T();
-        boss->m_fight = fight;
-        if (!boss->init(id)) {
-            delete boss;
-            return nullptr;
-        }
-        boss->autorelease();
-        return boss;
-    }
     /// The subclass's weapons, weapon 1 first (W entries).
     virtual const std::vector<WeaponLayout>& weaponLayout() const = 0;
     /// Subclass dressing after the weapons are set up.
@@ -184,7 +173,7 @@ protected:
     /// A pooled hostile bullet, armed and on the battle.
     Bullet* takeBullet(int bulletId, int attack, int zorder);
     /// A beam of `kind` at `at` on the boss: it charges 2 s, fires for 2 s, then runs `cleanUp`
-    /// and removes itself.
+    /// and goes back to the battle's pool.
     Laser* startBeam(int kind, int attack, const eng::Vec2& at, std::function<void()> cleanUp);
     /// Attack a[i] of the bullet-attack list (0 past its end).
     int attack(size_t i) const { return i < m_bulletAttacks.size() ? m_bulletAttacks[i] : 0; }
@@ -197,8 +186,6 @@ protected:
     void stopTracking();
     /// A skill id the boss has no attack for: logged once, the loop goes on.
     void skipUnknownSkill(int skill);
-
-    FightLayer* m_fight = nullptr; ///< not owned; the battle outlives its bosses
 
 private:
     void initBossPartHp();

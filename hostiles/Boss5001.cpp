@@ -87,11 +87,16 @@ void Boss5001::startVolley(float seconds) {
 }
 
 void Boss5001::startFlame() {
-    m_flame = Fire::create(m_fight);
+    FightLayer* battle = getFightLayer();
+    m_flame = battle ? battle->getFire() : nullptr;
+    if (!m_flame) {
+        resetSkillData();
+        return;
+    }
     m_flame->setFireAttack(attack(3));
     m_flame->setPosition(getWeaponPos(1));
     addChild(m_flame, kFlameZ);
-    if (m_fight) m_flame->setRole(m_fight->getRole());
+    m_flame->setRole(battle->getRole());
     if (float(getTotalHp()) < getMaxTotalHp() / 2) {
         // Wounded, it sweeps the flame towards the car's side until past 25 degrees.
         m_flameDirection = getCarPos().x > getPositionX() ? 1 : -1;
@@ -118,14 +123,14 @@ void Boss5001::removeFlame() {
     if (!m_flame) return;
     Fire* flame = m_flame;
     m_flame = nullptr;
-    flame->removeFromParent();
+    getFightLayer()->removeFire(flame);
 }
 
 void Boss5001::removeBeam() {
     if (!m_beam) return;
     Laser* beam = m_beam;
     m_beam = nullptr;
-    beam->removeFromParent();
+    getFightLayer()->removeLaser(beam);
     removeChildByTag(kGlowTag);
 }
 

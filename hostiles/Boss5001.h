@@ -11,7 +11,7 @@ class Fire;
 class Boss5001 : public Boss {
 public:
     static constexpr int kId = 5001;
-    static Boss5001* create(FightLayer* fight) { return createBoss<Boss5001>(fight, kId); }
+    static Boss5001* create(FightLayer* battle) { return createInBattle<Boss5001>(battle, kId); }
 
     void releaseSkill() override;
     void shootBullet() override;

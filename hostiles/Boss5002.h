@@ -9,7 +9,7 @@
 class Boss5002 : public Boss {
 public:
     static constexpr int kId = 5002;
-    static Boss5002* create(FightLayer* fight) { return createBoss<Boss5002>(fight, kId); }
+    static Boss5002* create(FightLayer* battle) { return createInBattle<Boss5002>(battle, kId); }
 
     void releaseSkill() override;
     void shootBullet() override;

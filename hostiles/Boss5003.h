@@ -10,7 +10,7 @@
 class Boss5003 : public Boss {
 public:
     static constexpr int kId = 5003;
-    static Boss5003* create(FightLayer* fight) { return createBoss<Boss5003>(fight, kId); }
+    static Boss5003* create(FightLayer* battle) { return createInBattle<Boss5003>(battle, kId); }
 
     void releaseSkill() override;
     void removeSkillId(int group) override;

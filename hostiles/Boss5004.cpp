@@ -18,11 +18,12 @@ const std::vector<Boss::WeaponLayout>& Boss5004::weaponLayout() const {
 }
 
 Frisbee* Boss5004::throwDisc(int weapon, int path, int attackValue) {
-    if (!isWeaponLive(weapon) || !m_fight) return nullptr;
-    Frisbee* disc = Frisbee::create(m_fight);
+    if (!isWeaponLive(weapon) || !getFightLayer()) return nullptr;
+    Frisbee* disc = getFightLayer()->getFrisbee();
+    if (!disc) return nullptr;
     disc->setFrisbeeAttack(attackValue);
     disc->setPosition(getPosition() + getWeaponPos(weapon));
-    m_fight->addFrisbee(disc);
+    getFightLayer()->addFrisbee(disc);
     disc->move(path);
     return disc;
 }

@@ -10,7 +10,7 @@ class Frisbee;
 class Boss5004 : public Boss {
 public:
     static constexpr int kId = 5004;
-    static Boss5004* create(FightLayer* fight) { return createBoss<Boss5004>(fight, kId); }
+    static Boss5004* create(FightLayer* battle) { return createInBattle<Boss5004>(battle, kId); }
 
     void releaseSkill() override;
     void shootBullet() override;

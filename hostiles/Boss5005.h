@@ -11,7 +11,7 @@ class Boss5005 : public Boss {
 public:
     static constexpr int kId = 5005;
     static constexpr int kFlameTag = 9999;
-    static Boss5005* create(FightLayer* fight) { return createBoss<Boss5005>(fight, kId); }
+    static Boss5005* create(FightLayer* battle) { return createInBattle<Boss5005>(battle, kId); }
 
     void releaseSkill() override;
     void removeSkillId(int group) override;

@@ -37,7 +37,7 @@ Vec2 Boss::getWeaponPos(int weapon) const {
     return m_body->getBonePosition(m_weaponBones[size_t(weapon - 1)]);
 }
 
-Vec2 Boss::getCarPos() const { return m_fight ? m_fight->getRoleCarConvertPos() : Vec2(360, 200); }
+Vec2 Boss::getCarPos() const { return getFightLayer() ? getFightLayer()->getRoleCarConvertPos() : Vec2(360, 200); }
 
 float Boss::getDirectionToWeapon(int weapon) const {
     // Both ends in the boss layer's space, so the world's pan does not bend the aim.

@@ -6,23 +6,36 @@
 
 using namespace eng;
 
-bool Fire::init(FightLayer* fight) {
+bool Fire::init() {
     if (!Node::init()) return false;
-    m_fight = fight;
-    for (const char* file : {"particles/boss_fire_down.plist", "particles/boss_fire_middle.plist",
-                             "particles/boss_fire_up.plist"}) {
-        if (ParticleSystem* p = ParticleSystem::create(file)) {
+    const char* files[3] = {"particles/boss_fire_down.plist", "particles/boss_fire_middle.plist",
+                            "particles/boss_fire_up.plist"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (ParticleSystem* p = ParticleSystem::create(files[i])) {
             p->setPosition(0, kParticleY);
             addChild(p);
+            m_particles[i] = p;
         }
     }
     return true;
 }
 
+void Fire::initFire() {
+    m_attack = 0;
+    m_role = nullptr;
+    m_testing = false;
+    setRotation(0);
+    for (ParticleSystem* p : m_particles)
+        if (p) p->resetSystem();
+}
+
 void Fire::setRole(RoleCar* role) {
     m_role = role;
     m_testing = role != nullptr;
-    if (m_testing) scheduleUpdate();
+    if (m_testing && !m_updateScheduled) {
+        scheduleUpdate();
+        m_updateScheduled = true;
+    }
 }
 
 std::array<Vec2, 4> Fire::getFireData() {
@@ -33,12 +46,33 @@ std::array<Vec2, 4> Fire::getFireData() {
     return out;
 }
 
+void Fire::unused() {
+    // A flame taken away lets the car stop burning.
+    if (m_testing && m_role && !m_role->isDie()) m_role->stopBurning();
+    stopAllActions();
+    m_role = nullptr;
+    m_testing = false;
+}
+
+void Fire::cleanup() {
+    Node::cleanup();
+    m_updateScheduled = false;
+    m_testing = false;
+}
+
+void Fire::onExit() {
+    Node::onExit();
+    if (!isPoolIdle() && getFightLayer()) {
+        unused();
+        getFightLayer()->removeFire(this);
+    }
+}
+
 void Fire::update(float) {
     if (!m_testing || !m_role) return;
     // A car that died some other way is not burnt again (nor declared dead twice).
     if (m_role->isDie()) {
         m_testing = false;
-        unscheduleUpdate();
         return;
     }
     const std::array<Vec2, 4> car = m_role->getRoleObbData();
@@ -53,15 +87,9 @@ void Fire::update(float) {
         return;
     }
     if (m_role->beHit(m_attack, true) < 1) {
-        if (m_fight) m_fight->roleDie();
+        if (FightLayer* battle = getFightLayer()) battle->roleDie();
         m_testing = false;
-        unscheduleUpdate();
         return;
     }
     m_role->carBurning();
-}
-
-void Fire::onExit() {
-    Node::onExit();
-    if (m_testing && m_role && !m_role->isDie()) m_role->stopBurning();
 }

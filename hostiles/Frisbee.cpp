@@ -7,9 +7,8 @@
 
 using namespace eng;
 
-bool Frisbee::init(FightLayer* fight) {
+bool Frisbee::init() {
     if (!Node::init()) return false;
-    m_fight = fight;
     m_sprite = Sprite::createWithSpriteFrameName("ui_and_fight_common/frisbee.png");
     addChild(m_sprite);
     m_rect = Rect(0, 0, kSize, kSize);
@@ -19,7 +18,10 @@ bool Frisbee::init(FightLayer* fight) {
 void Frisbee::setRole(RoleCar* role) {
     m_role = role;
     m_testing = role != nullptr;
-    if (m_testing) scheduleUpdate();
+    if (m_testing && !m_updateScheduled) {
+        scheduleUpdate();
+        m_updateScheduled = true;
+    }
 }
 
 Rect Frisbee::getFrisbeeRect() {
@@ -37,19 +39,36 @@ void Frisbee::move(int path) {
     curve.endPosition = path == 1 ? Vec2(420, -100) : Vec2(300, -100);
     // Node rotations are clockwise: path 1 (side -1) spins counter-clockwise.
     m_sprite->runAction(RepeatForever::create(RotateBy::create(1.0f, side * kSpinPerSecond)));
-    runAction(Sequence::create({BezierTo::create(kFlightSeconds, curve), CallFunc::create([this] {
-        if (m_fight) m_fight->removeFrisbee(this);
+    const uint32_t use = getPoolUse();
+    runAction(Sequence::create({BezierTo::create(kFlightSeconds, curve), CallFunc::create([this, use] {
+        if (!isPoolUse(use)) return; // a flight of an earlier throw
+        if (FightLayer* battle = getFightLayer()) battle->removeFrisbee(this);
         else removeFromParent();
     })}));
+}
+
+void Frisbee::unused() {
+    stopAllActions();
+    m_sprite->stopAllActions();
+    m_sprite->setRotation(0);
+    m_role = nullptr;
+    m_testing = false;
+}
+
+void Frisbee::cleanup() {
+    Node::cleanup();
+    m_updateScheduled = false;
+    m_testing = false;
 }
 
 void Frisbee::update(float) {
     if (!m_testing || !m_role) return;
     if (m_role->isDie()) {
         m_testing = false;
-        unscheduleUpdate();
         return;
     }
     if (!getFrisbeeRect().intersectsRect(m_role->getRoleCarRect())) return;
-    if (m_role->beHit(m_attack, true) < 1 && m_fight) m_fight->roleDie();
+    if (m_role->beHit(m_attack, true) < 1) {
+        if (FightLayer* battle = getFightLayer()) battle->roleDie();
+    }
 }

@@ -1,25 +1,30 @@
 #pragma once
 // A hostile beam: charges unseen, then hangs down from its position to the bottom of the
 // screen, or to the car when it meets it, and hurts the car every frame it overlaps it.
-// Bosses and little bosses make them, add them to themselves (or to a turret, which then
-// turns the beam with it) and remove them when the attack ends; removal stops the hit test.
+// Bosses and little bosses take one from the battle (FightLayer::getLaser), add it to
+// themselves (or to a turret, which then turns the beam with it) and hand it back with
+// FightLayer::removeLaser when the attack ends. A beam whose owner leaves the battle goes back
+// to the pool by itself.
+#include "battle/BattleObject.h"
+#include "common/NodePool.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 namespace eng { class Sprite; }
-class FightLayer;
 class RoleCar;
 
-class Laser : public eng::Node {
+class Laser : public eng::Node, public Pooled, public BattleObject {
 public:
     /// Vertical scale of a charged beam (almost nothing) and of a beam at full length.
     static constexpr float kChargedScale = 0.05f;
     static constexpr float kFullScale = 10.f;
     static constexpr float kStretchSeconds = 0.2f;
 
-    /// A beam of kind 1..4 in `fight`; null for another kind.
-    static Laser* create(int kind, FightLayer* fight);
-    bool init(int kind, FightLayer* fight);
+    static Laser* create(FightLayer* battle) { return createInBattle<Laser>(battle); }
+    /// Builds the sprites (as kind 1).
+    bool init() override;
+    /// Dresses the beam as kind 1..4, charged and hidden; false for another kind.
+    bool initLaser(int kind);
 
     /// Fires: the sound, the beam shows and stretches to `length` (a vertical scale) in 0.2 s.
     void shoot(float length);
@@ -31,9 +36,13 @@ public:
     eng::Rect getLaserRect();
     /// Cuts the beam at `worldPoint` and shows the hit effect there.
     void setLaserHitHead(const eng::Vec2& worldPoint);
+    /// Back to the pool: no target, no actions.
+    void unused();
 
-    /// The hit test (runs every frame after setRole).
+    /// The hit test (every frame while it has a target).
     void update(float dt) override;
+    void cleanup() override;
+    void onExit() override;
 
     int getKind() const { return m_kind; }
     bool isShot() const;
@@ -43,11 +52,11 @@ public:
     eng::Size getBeamSize() const { return m_size; }
 
 private:
-    FightLayer* m_fight = nullptr; ///< not owned
-    RoleCar* m_role = nullptr;     ///< not owned
-    int m_kind = 1;
+    RoleCar* m_role = nullptr; ///< not owned
+    int m_kind = 0;
     int m_attack = 0;
     bool m_testing = false;
+    bool m_updateScheduled = false; ///< the per-frame step stays registered between uses
     eng::Sprite* m_beam = nullptr;
     eng::Sprite* m_hit = nullptr;
     eng::Size m_size;

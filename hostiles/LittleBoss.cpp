@@ -130,11 +130,11 @@ void LittleBoss::entryStep(float dt) {
 void LittleBoss::update(float dt) {
     Vec2 p = getPosition();
     p.x += m_swaySpeed * dt;
-    if (!m_fight) {
+    if (!getFightLayer()) {
         setPosition(p);
         return;
     }
-    Vec2 screen = m_fight->getObjectWorldPos(p);
+    Vec2 screen = getFightLayer()->getObjectWorldPos(p);
     if (screen.x < kSwayMinX) {
         screen.x = kSwayMinX;
         m_swaySpeed = -m_swaySpeed;
@@ -142,7 +142,7 @@ void LittleBoss::update(float dt) {
         screen.x = kSwayMaxX;
         m_swaySpeed = -m_swaySpeed;
     }
-    setPosition(m_fight->getObjectNodePos(screen));
+    setPosition(getFightLayer()->getObjectNodePos(screen));
 }
 
 void LittleBoss::stopSway() { unscheduleUpdate(); }
@@ -151,7 +151,7 @@ void LittleBoss::resumeSway() {
     if (!m_dead) scheduleUpdate();
 }
 
-Vec2 LittleBoss::getCarPos() const { return m_fight ? m_fight->getRoleCarConvertPos() : Vec2(360, 200); }
+Vec2 LittleBoss::getCarPos() const { return getFightLayer() ? getFightLayer()->getRoleCarConvertPos() : Vec2(360, 200); }
 
 void LittleBoss::startRotateWeapon() {
     schedule([this](float) { rotateWeapon(); }, 0, kRotateKey);
@@ -208,10 +208,10 @@ void LittleBoss::resetSkillData() {
 // ---- shots ----
 
 Bullet* LittleBoss::takeBullet(int bulletId, int attack) {
-    if (!m_fight) return nullptr;
-    Bullet* b = m_fight->getBullet();
+    if (!getFightLayer()) return nullptr;
+    Bullet* b = getFightLayer()->getBullet();
     b->initBullet(bulletId, attack, 2, 2);
-    m_fight->addBullet(b);
+    getFightLayer()->addBullet(b);
     return b;
 }
 
@@ -267,7 +267,7 @@ void LittleBoss::playDieAnimation() {
             m_turret->setVisible(false);
         },
         [this] {
-            FightLayer* fight = m_fight;
+            FightLayer* fight = getFightLayer();
             if (!fight) {
                 removeFromParent();
                 return;

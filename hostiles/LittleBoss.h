@@ -6,6 +6,7 @@
 //
 // Turret angles are node rotations: 0 points straight down, positive turns clockwise.
 // Positions are in the battle's boss layer, which pans with the object and bullet layers.
+#include "battle/BattleObject.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -22,7 +23,7 @@ namespace ui { class LoadingBar; }
 class Bullet;
 class FightLayer;
 
-class LittleBoss : public eng::Node {
+class LittleBoss : public eng::Node, public BattleObject {
 public:
     static constexpr int kSkillCount = 6;
     static constexpr float kFightY = 980.f;
@@ -98,20 +99,9 @@ public:
     eng::ui::LoadingBar* getHealthBar() const { return m_healthBar; }
     /// The car's position in the boss layer's space.
     eng::Vec2 getCarPos() const;
-    FightLayer* getFightLayer() const { return m_fight; }
 
 protected:
     LittleBoss() = default;
-    template <class T> static T* createLittleBoss(FightLayer* fight, int id) {
-        T* boss = new T();
-        boss->m_fight = fight;
-        if (!boss->init(id)) {
-            delete boss;
-            return nullptr;
-        }
-        boss->autorelease();
-        return boss;
-    }
 
     /// A pooled hostile bullet of `bulletId`, armed and on the battle (drawn above the car).
     Bullet* takeBullet(int bulletId, int attack);
@@ -125,7 +115,6 @@ protected:
     /// A missile flame on a launched missile.
     static void addMissileFlame(Bullet* missile);
 
-    FightLayer* m_fight = nullptr; ///< not owned; the battle outlives its little bosses
     eng::Sprite* m_turret = nullptr;
 
 private:

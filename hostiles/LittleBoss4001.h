@@ -6,7 +6,7 @@
 class LittleBoss4001 : public LittleBoss {
 public:
     static constexpr int kId = 4001;
-    static LittleBoss4001* create(FightLayer* fight) { return createLittleBoss<LittleBoss4001>(fight, kId); }
+    static LittleBoss4001* create(FightLayer* battle) { return createInBattle<LittleBoss4001>(battle, kId); }
     void shootBullet() override;
     int getShotCount() const { return m_shotCount; }
 

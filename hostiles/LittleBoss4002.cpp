@@ -45,12 +45,13 @@ void LittleBoss4002::shootBullet() {
 }
 
 Laser* LittleBoss4002::beamOnTurret(int attack) {
-    Laser* beam = Laser::create(1, m_fight);
+    Laser* beam = getFightLayer() ? getFightLayer()->getLaser(1) : nullptr;
+    if (!beam) return nullptr;
     beam->setLaserAttack(attack);
     beam->setPosition(45, 31);
     m_turret->addChild(beam, -1);
     beam->shoot(kBeamLength);
-    if (m_fight) beam->setRole(m_fight->getRole());
+    beam->setRole(getFightLayer()->getRole());
     return beam;
 }
 
@@ -63,13 +64,17 @@ void LittleBoss4002::endBeamAttack() {
 void LittleBoss4002::fixedBeam() {
     stopSway();
     m_fixedBeam = beamOnTurret(getAttack(1));
+    if (!m_fixedBeam) {
+        endBeamAttack();
+        return;
+    }
     Sprite* glow = BossEffects::createLaserEffect(1);
     glow->setPosition(8, -100);
     addChild(glow, kGlowZ, kGlowTag);
     m_fixedBeam->runAction(Sequence::create({DelayTime::create(kBeamSeconds), CallFunc::create([this] {
         Laser* beam = m_fixedBeam;
         m_fixedBeam = nullptr;
-        beam->removeFromParent();
+        getFightLayer()->removeLaser(beam);
         endBeamAttack();
         removeChildByTag(kGlowTag);
     })}));
@@ -88,6 +93,6 @@ void LittleBoss4002::sweepingBeam() {
         endBeamAttack();
         Laser* beam = m_sweepBeam;
         m_sweepBeam = nullptr;
-        if (beam) beam->removeFromParent();
+        if (beam) getFightLayer()->removeLaser(beam);
     }, 0, kSweepKey);
 }

@@ -12,7 +12,7 @@ public:
     static constexpr int kId = 4002;
     static constexpr float kSweepSpeed = 10.f;
     static constexpr float kSweepLimit = 15.f;
-    static LittleBoss4002* create(FightLayer* fight) { return createLittleBoss<LittleBoss4002>(fight, kId); }
+    static LittleBoss4002* create(FightLayer* battle) { return createInBattle<LittleBoss4002>(battle, kId); }
     void shootBullet() override;
 
     int getMode() const { return m_mode; }

@@ -10,7 +10,7 @@
 class LittleBoss4003 : public LittleBoss {
 public:
     static constexpr int kId = 4003;
-    static LittleBoss4003* create(FightLayer* fight) { return createLittleBoss<LittleBoss4003>(fight, kId); }
+    static LittleBoss4003* create(FightLayer* battle) { return createInBattle<LittleBoss4003>(battle, kId); }
     void shootBullet() override;
 
     int getShotCount() const { return m_shotCount; }

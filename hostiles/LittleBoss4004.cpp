@@ -38,15 +38,20 @@ void LittleBoss4004::shootBullet() {
 }
 
 void LittleBoss4004::startFlame() {
-    m_flame = Fire::create(m_fight);
+    m_flame = getFightLayer() ? getFightLayer()->getFire() : nullptr;
+    if (!m_flame) {
+        resumeSway();
+        resetSkillData();
+        return;
+    }
     m_flame->setFireAttack(getAttack(2));
     m_flame->setPosition(0, 50);
     addChild(m_flame, kFlameZ);
-    if (m_fight) m_flame->setRole(m_fight->getRole());
+    m_flame->setRole(getFightLayer()->getRole());
     m_flame->runAction(Sequence::create({DelayTime::create(kFlameSeconds), CallFunc::create([this] {
         Fire* flame = m_flame;
         m_flame = nullptr;
-        flame->removeFromParent();
+        getFightLayer()->removeFire(flame);
         resumeSway();
         resetSkillData();
         if (!isDie()) startRotateWeapon();

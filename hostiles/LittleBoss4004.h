@@ -8,7 +8,7 @@ class Fire;
 class LittleBoss4004 : public LittleBoss {
 public:
     static constexpr int kId = 4004;
-    static LittleBoss4004* create(FightLayer* fight) { return createLittleBoss<LittleBoss4004>(fight, kId); }
+    static LittleBoss4004* create(FightLayer* battle) { return createInBattle<LittleBoss4004>(battle, kId); }
     void shootBullet() override;
     Fire* getFlame() const { return m_flame; }
 

@@ -41,12 +41,13 @@ void LittleBoss4005::twinBeams() {
     const Vec2 glowAt[2] = {Vec2(-65, -170), Vec2(75, -170)};
     const int glowTag[2] = {kGlowTag, kSecondGlowTag};
     for (size_t i = 0; i < 2; ++i) {
-        Laser* beam = Laser::create(2, m_fight);
+        Laser* beam = getFightLayer() ? getFightLayer()->getLaser(2) : nullptr;
+        if (!beam) continue;
         beam->setLaserAttack(getAttack(2));
         beam->setPosition(beamAt[i]);
         addChild(beam, kBeamZ);
         beam->shoot(kBeamLength);
-        if (m_fight) beam->setRole(m_fight->getRole());
+        beam->setRole(getFightLayer()->getRole());
         m_beams[i] = beam;
         Sprite* glow = BossEffects::createLaserEffect(1);
         glow->setPosition(glowAt[i]);
@@ -54,7 +55,7 @@ void LittleBoss4005::twinBeams() {
     }
     scheduleOnce([this](float) {
         for (Laser*& beam : m_beams) {
-            if (beam) beam->removeFromParent();
+            if (beam) getFightLayer()->removeLaser(beam);
             beam = nullptr;
         }
         removeChildByTag(kGlowTag);

@@ -8,7 +8,7 @@ class Laser;
 class LittleBoss4005 : public LittleBoss {
 public:
     static constexpr int kId = 4005;
-    static LittleBoss4005* create(FightLayer* fight) { return createLittleBoss<LittleBoss4005>(fight, kId); }
+    static LittleBoss4005* create(FightLayer* battle) { return createInBattle<LittleBoss4005>(battle, kId); }
     void shootBullet() override;
     Laser* getBeam(int i) const { return m_beams[size_t(i)]; }
 

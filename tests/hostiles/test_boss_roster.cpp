@@ -224,3 +224,30 @@ TEST_F(BossRosterTest, LeviathanSendsCurvingMissilesBelowTheCarAndAFanOfThree) {
     run(4.1f);
     EXPECT_TRUE(flame->isVisible());
 }
+
+TEST_F(BossRosterTest, BeamsAndFlamesGoBackToThePoolWhenTheirBossLeavesMidAttack) {
+    car()->setInvulnerable(true);
+    Boss5001* b = static_cast<Boss5001*>(spawnBoss(5001));
+    b->startSkill(5);
+    Laser* beam = b->getBeam();
+    ASSERT_NE(beam, nullptr);
+    run(2.5f); // firing
+    ASSERT_TRUE(beam->isShot());
+    fight->bossDie();
+    EXPECT_TRUE(beam->isPoolIdle());
+    EXPECT_EQ(beam->getParent(), nullptr);
+    // The next beam is the same object, charged again and without a target until it gets one.
+    Laser* next = fight->getLaser(3);
+    EXPECT_EQ(next, beam);
+    EXPECT_FALSE(next->isShot());
+    EXPECT_FALSE(next->isTesting());
+    fight->removeLaser(next);
+
+    Boss5001* c = static_cast<Boss5001*>(spawnBoss(5001));
+    c->startSkill(4);
+    Fire* flame = c->getFlame();
+    ASSERT_NE(flame, nullptr);
+    fight->bossDie();
+    EXPECT_TRUE(flame->isPoolIdle());
+    EXPECT_EQ(fight->getFire(), flame);
+}

@@ -18,7 +18,7 @@ class BossWeaponTest : public BossTest {
 protected:
     /// A beam hanging from (x, 1000) in the boss layer, aimed at the car.
     Laser* beamAt(float x, int attack = 5) {
-        Laser* l = Laser::create(4, fight);
+        Laser* l = fight->getLaser(4);
         l->setLaserAttack(attack);
         l->setPosition(x, 1000);
         fight->getBossLayer()->addChild(l);
@@ -66,7 +66,7 @@ TEST_F(BossWeaponTest, ABeamThatKillsTheCarEndsTheRunAndStopsTesting) {
 }
 
 TEST_F(BossWeaponTest, AFlameThatKillsTheCarCallsTheDeathAndStopsTesting) {
-    Fire* f = Fire::create(fight);
+    Fire* f = fight->getFire();
     f->setFireAttack(400);
     f->setPosition(360, 1000);
     fight->getBossLayer()->addChild(f);
@@ -90,7 +90,7 @@ TEST_F(BossWeaponTest, AFlameTurnedBy25DegreesSweepsABandAcrossTheRoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rotation << " at " << c.carX);
         car()->setPosition(c.carX, 200);
-        Fire* f = Fire::create(fight);
+        Fire* f = fight->getFire();
         f->setFireAttack(1);
         f->setPosition(560, 900);
         f->setRotation(c.rotation);
@@ -104,14 +104,14 @@ TEST_F(BossWeaponTest, AFlameTurnedBy25DegreesSweepsABandAcrossTheRoad) {
         if (c.hit) {
             EXPECT_TRUE(car()->isBurning());
         }
-        f->removeFromParent();
+        fight->removeFire(f);
         car()->relife();
         car()->setInvulnerable(false);
     }
 }
 
 TEST_F(BossWeaponTest, ADiscHitsOnEveryFrameItOverlapsAndLeavesAfterItsFlight) {
-    Frisbee* d = Frisbee::create(fight);
+    Frisbee* d = fight->getFrisbee();
     d->setFrisbeeAttack(3);
     d->setPosition(fight->getRoleCarConvertPos());
     fight->addFrisbee(d);
@@ -121,7 +121,6 @@ TEST_F(BossWeaponTest, ADiscHitsOnEveryFrameItOverlapsAndLeavesAfterItsFlight) {
     EXPECT_FLOAT_EQ(hp - car()->getHp(), 12.f);
     EXPECT_EQ(fight->getFrisbees().size(), 1u); // not used up
 
-    d->retain();
     d->setPosition(420, 900);
     d->move(1);
     run(1.0f);
@@ -130,11 +129,12 @@ TEST_F(BossWeaponTest, ADiscHitsOnEveryFrameItOverlapsAndLeavesAfterItsFlight) {
     EXPECT_TRUE(fight->getFrisbees().empty());
     EXPECT_EQ(d->getParent(), nullptr);
     EXPECT_EQ(d->getPosition(), Vec2(420, -100));
-    d->release();
+    EXPECT_TRUE(d->isPoolIdle());
+    EXPECT_EQ(fight->getFrisbee(), d); // the next throw reuses it
 }
 
 TEST_F(BossWeaponTest, ADiscStopsTestingOnTheFirstFrameTheCarIsDead) {
-    Frisbee* d = Frisbee::create(fight);
+    Frisbee* d = fight->getFrisbee();
     d->setFrisbeeAttack(2000);
     d->setPosition(fight->getRoleCarConvertPos());
     fight->addFrisbee(d);
