@@ -84,6 +84,10 @@ void FightLayer::destroyInstance() {
 
 FightLayer::~FightLayer() {
     if (s_instance == this) s_instance = nullptr;
+    // A battle that was not the singleton never went through onExit's release: its floating
+    // labels must not call back into it, and its checker and spawner are still owned here.
+    if (directorExists()) releaseObjects();
+    else destroyLogicAndSpawner();
 }
 
 bool FightLayer::init() {
