@@ -19,12 +19,12 @@ bool toInt(const std::string& s, long lo, long hi, long& out) {
 std::string usageText() {
     return "usage: skarnwell [switches]\n"
            "  --headless          no window (offscreen drawing, or none)\n"
-           "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   write the last frame as a PNG\n"
+           "  --frames N          stop after N frames (1/60 s of game time each)\n"
+           "  --screenshot FILE   write the last frame as a PNG, whatever ends the run\n"
            "  --level N           start story level N (1-25) directly\n"
            "  --challenge         start a challenge run directly\n"
            "  --autoplay          a simple bot holds the finger and steers\n"
-           "  --seed N            seed the shared random generator\n"
+           "  --seed N            seed the shared random generator (replays a run)\n"
            "  --save-dir DIR      where the save files live\n"
            "  --assets DIR        the asset folder to read\n"
            "  --help, --version\n";
