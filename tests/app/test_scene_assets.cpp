@@ -49,10 +49,16 @@ TEST_F(SceneAssetsTest, TitleMenuAndBattleLogNoMissingAsset) {
     director()->replaceScene(HomeScene::create());
     director()->step(100);
     director()->replaceScene(ChooseLevelScene::create());
-    director()->step(60);
+    // Long enough for the map to be built and showing pictures of the sheet the battle shares:
+    // leaving it must not cost the battle any of that sheet's frames.
+    director()->step(400);
     g_GameInfo.curLevel = 1;
     g_GameInfo.gameMode = 1;
     director()->replaceScene(FightScene::create());
     director()->step(120);
+    // A finger down starts the script, so enemies, bullets and pickups ask for their pictures.
+    director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
+    director()->step(900);
+    director()->getEventDispatcher()->dispatchTouchEnded(1, Vec2(360, 300));
     EXPECT_TRUE(problems.empty()) << report();
 }
