@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,7 +250,9 @@ TEST(ArtRoads, TilesAreRealJpegsThatWrapSeamlessly) {
 }
 
 TEST(ArtGenerator, SameSourcesGiveTheSameBytes) {
-    const fs::path a = fs::temp_directory_path() / "assetgen_det_a", b = fs::temp_directory_path() / "assetgen_det_b";
+    // Per-process folders: two test runs on one machine must not write into each other's.
+    const std::string tag = std::to_string(::getpid());
+    const fs::path a = fs::temp_directory_path() / ("assetgen_det_a_" + tag), b = fs::temp_directory_path() / ("assetgen_det_b_" + tag);
     fs::remove_all(a);
     fs::remove_all(b);
     for (const auto& dir : {a, b}) {
