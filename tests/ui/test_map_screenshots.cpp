@@ -1,7 +1,8 @@
 // Renders the level map, its menu frame and the difficulty picker offscreen with the real
 // assets and checks what a player would see: every page on every difficulty draws a picture
 // with no stand-in for a missing one, the level numbers and buttons stand out from what lies
-// under them. SK_SHOT_DIR=folder keeps the pictures for a look.
+// under them. The pictures are left in build/screenshots/map/ (SK_SHOT_DIR=folder puts them
+// elsewhere) for a look.
 #include "../app/RecordingAudio.h"
 
 #include "app/ChooseLevelScene.h"
@@ -85,10 +86,9 @@ protected:
         if (!platform->hasGL()) GTEST_SKIP() << "no offscreen GL context on this machine";
         dir = std::filesystem::temp_directory_path() / ("sk_map_shots_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        if (const char* keep = std::getenv("SK_SHOT_DIR")) {
-            out = keep;
-            std::filesystem::create_directories(out);
-        }
+        const char* keep = std::getenv("SK_SHOT_DIR");
+        out = keep ? keep : SKARNWELL_SHOT_DIR;
+        std::filesystem::create_directories(out);
         FileUtils::getInstance()->setWritablePath(dir.string() + "/");
         FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
         AudioEngine::setInstance(&audio);
@@ -127,7 +127,7 @@ protected:
         Director::getInstance()->step(1);
         Image img;
         EXPECT_TRUE(platform->readPixels(img));
-        if (!out.empty()) writePng(img, (out / (name + ".png")).string());
+        writePng(img, (out / (name + ".png")).string());
         return img;
     }
     std::string report() const {
