@@ -5,12 +5,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "gamedata/GameCalendar.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 using namespace gamedata_detail;
 
@@ -20,7 +20,7 @@ constexpr size_t kDiamond = 0, kMoney = 4, kLuckCoin = 8, kMusic = 12, kEffect =
 constexpr size_t kComplete1 = 16, kMaxDistance = 28, kRatings = 32, kCars = 332, kFightCar = 380;
 constexpr size_t kLotteryMonth = 384, kLotteryDay = 388, kFreeLottery = 392, kLastPlay = 396;
 constexpr size_t kOpenHard = 400, kCurHard = 404, kMoveRatio = 408, kOpenNewLevel = 412, kGuideOver = 413;
-constexpr size_t kHardTip = 420;
+constexpr size_t kLotteryYear = 416, kHardTip = 420;
 constexpr size_t kNone = SIZE_MAX;
 
 const char* const kSaveName = "userData.dat";
@@ -291,15 +291,18 @@ int UserDataManager::getFreeLotteryDay() const { return readInt(kLotteryDay); }
 void UserDataManager::setFreeLotteryDay(int d) { writeInt(kLotteryDay, d); }
 void UserDataManager::setIsFreeLottery(bool free) { writeFlag(kFreeLottery, free); }
 
-bool UserDataManager::isFreeLotteryOn(int month, int day) const {
-    return !(getFreeLotteryMonth() == month && getFreeLotteryDay() == day);
+int UserDataManager::getFreeLotteryYear() const { return readInt(kLotteryYear); }
+void UserDataManager::setFreeLotteryYear(int y) { writeInt(kLotteryYear, y); }
+
+bool UserDataManager::isFreeLotteryOn(int month, int day, int year) const {
+    if (getFreeLotteryMonth() != month || getFreeLotteryDay() != day) return true;
+    const int stored = getFreeLotteryYear();
+    return stored != 0 && year != 0 && stored != year;
 }
 
 bool UserDataManager::getIsFreeLottery() const {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return isFreeLotteryOn(local.tm_mon + 1, local.tm_mday);
+    const CalendarDate today = GameCalendar::today();
+    return isFreeLotteryOn(today.month, today.day, today.year);
 }
 
 int UserDataManager::getLastPlayLv() const { return readInt(kLastPlay); }

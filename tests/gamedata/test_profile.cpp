@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "gamedata/GameCalendar.h"
 #include "gamedata/UserDataManager.h"
 
 #include <climits>
@@ -102,6 +103,40 @@ TEST_F(Profile, FreeLotteryDate) {
     EXPECT_FALSE(u->isFreeLotteryOn(3, 14));
     EXPECT_TRUE(u->isFreeLotteryOn(3, 15));
     EXPECT_TRUE(u->isFreeLotteryOn(4, 14));
+}
+
+TEST_F(Profile, FreeLotteryYearLivesInTheReservedWord) {
+    auto* u = load();
+    const std::vector<uint8_t> before = record(u);
+    u->setFreeLotteryMonth(3);
+    u->setFreeLotteryDay(14);
+    u->setFreeLotteryYear(2024);
+    ASSERT_TRUE(u->saveUserData());
+    std::vector<uint8_t> f = readSave("userData.dat");
+    ASSERT_EQ(f.size(), 424u);
+    EXPECT_EQ(le32(f, 416), 2024);
+    for (size_t i = 0; i < f.size(); ++i) {
+        const bool lotteryDate = (i >= 384 && i < 392) || (i >= 416 && i < 420);
+        if (!lotteryDate) {
+            EXPECT_EQ(f[i], before[i]) << "byte " << i;
+        }
+    }
+
+    u = load();
+    EXPECT_EQ(u->getFreeLotteryYear(), 2024);
+    EXPECT_FALSE(u->isFreeLotteryOn(3, 14, 2024));
+    EXPECT_TRUE(u->isFreeLotteryOn(3, 14, 2025)) << "the same date a year later is another day";
+    EXPECT_TRUE(u->isFreeLotteryOn(3, 15, 2024));
+    GameCalendar::setToday({2025, 3, 14});
+    EXPECT_TRUE(u->getIsFreeLottery());
+    GameCalendar::setToday({2024, 3, 14});
+    EXPECT_FALSE(u->getIsFreeLottery());
+
+    // A profile written before the year was kept holds 0 there: month and day decide.
+    u->setFreeLotteryYear(0);
+    EXPECT_FALSE(u->isFreeLotteryOn(3, 14, 2025));
+    EXPECT_TRUE(u->isFreeLotteryOn(3, 13, 2025));
+    GameCalendar::useSystemClock();
 }
 
 TEST_F(Profile, SaveKeepsPaddingAndReservedBytes) {

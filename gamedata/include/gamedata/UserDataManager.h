@@ -78,11 +78,16 @@ public:
     void setFreeLotteryMonth(int m);
     int getFreeLotteryDay() const;
     void setFreeLotteryDay(int d);
+    /// Year of the last free draw, kept in the record's reserved word (416) so that the same
+    /// month and day a year later count as a new day; 0 in a profile that never stored it.
+    int getFreeLotteryYear() const;
+    void setFreeLotteryYear(int y);
     void setIsFreeLottery(bool free);
-    /// True unless the last free draw was on today's month and day.
+    /// True unless the last free draw was today (GameCalendar).
     bool getIsFreeLottery() const;
-    /// Same rule for a given date (tests, and the lottery's own clock).
-    bool isFreeLotteryOn(int month, int day) const;
+    /// Same rule for a given date. A year of 0, given or stored, compares month and day only
+    /// (a profile from before the year was kept).
+    bool isFreeLotteryOn(int month, int day, int year = 0) const;
 
     int getLastPlayLv() const;
     void setLastPlayLv(int level);
