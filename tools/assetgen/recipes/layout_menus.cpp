@@ -156,15 +156,16 @@ std::string lottery() {
     Json wheel = L::sprite("choose_level_layer/lottery_pointer.png", 360, 660, 107, "wheel");
     L::add(wheel, L::sprite("choose_level_layer/lottery_spin.png", 120, 120, 100, "spin")).set("visible", false);
     L::add(r, std::move(wheel));
-    Json btn = L::button("choose_level_layer/lottery_btn.png", 360, 262, 101, "draw");
-    // The price sits under the button, where the free text shows instead on the free draw.
-    L::add(btn, L::sprite("ui_common/lucky_coin.png", 135, -20, -1, "cost_icon")).set("scale", 0.7);
-    L::add(btn, L::bmtext("1", kNum, 180, -20, 102, "cost"));
+    Json btn = L::button("choose_level_layer/lottery_btn.png", 360, 292, 101, "draw");
+    // The price sits under the button, where the free text shows instead on the free draw; the
+    // two-line text keeps clear below both.
+    L::add(btn, L::sprite("ui_common/lucky_coin.png", 135, -32, -1, "cost_icon")).set("scale", 0.7);
+    L::add(btn, L::bmtext("1", kNum, 180, -32, 102, "cost"));
     L::add(r, std::move(btn));
     L::add(r, L::sprite("ui_common/lucky_coin.png", 300, 1000, -1, "luck_icon"));
     L::add(r, L::bmtext("0", kNum, 370, 1000, 103, "luck"));
-    L::add(r, label("", 360, 150, 24, 104, "tip", "#FFFFFF", 620, 90));
-    L::add(r, label("", 360, 222, 28, 105, "free", "#FFF06A")).set("visible", false);
+    L::add(r, label("", 360, 118, 24, 104, "tip", "#FFFFFF", 620, 90));
+    L::add(r, label("", 360, 205, 30, 105, "free", "#FFF06A")).set("visible", false);
     return L::document(r, "Lottery: 100 prize ring (101-112 amounts), 101 draw (102 cost), 103 lucky coins, 104 text, 105 free text, 106 highlight, 107 pointer (100 spin overlay).");
 }
 

@@ -186,12 +186,12 @@ Canvas lotteryLight() {
         cairo_arc(kr, c0, c0, 270, a0, a1);
         cairo_arc_negative(kr, c0, c0, 122, a1, a0);
         cairo_close_path(kr);
-    }, 10, Color::hex(0xfff06a, 0.9), true);
+    }, 10, Color::hex(0xfff06a, 0.3), true);
     cairo_new_path(cr);
     cairo_arc(cr, c0, c0, 272, a0, a1);
     cairo_arc_negative(cr, c0, c0, 120, a1, a0);
     cairo_close_path(cr);
-    c.fill(Color::hex(0xfff4a0, 0.35), true);
+    c.fill(Color::hex(0xfff4a0, 0.16), true); // a light wash: the amount under it stays readable
     c.stroke(Color::hex(0xfff06a), 7);
     return c;
 }
