@@ -8,6 +8,12 @@
 #include "player/RoleCar.h"
 
 #include "engine/ui/Button.h"
+#include "hostiles/Boss.h"
+#include "hostiles/Fire.h"
+#include "hostiles/Frisbee.h"
+#include "hostiles/Laser.h"
+#include "hostiles/LittleBoss.h"
+#include "hostiles/Obstacle.h"
 #include "ui/RelifeLayer.h"
 
 #include <algorithm>
@@ -15,6 +21,64 @@
 #include <cstdio>
 
 using namespace eng;
+
+namespace {
+/// Where a beam or flame hanging from `origin` (pointing down its own -y axis) crosses the
+/// screen height `y`, in screen x; false when it points away from that height.
+bool crossingAt(Node* n, float y, float& x) {
+    const Vec2 o = n->convertToWorldSpace(Vec2());
+    const Vec2 d = n->convertToWorldSpace(Vec2(0, -100)) - o;
+    if (d.y > -1.f) return false;
+    x = o.x + d.x * (y - o.y) / d.y;
+    return true;
+}
+
+void addBeamCosts(FightLayer* battle, Node* n, float carScreenY, float x, float& cost) {
+    float at = 0;
+    if (auto* beam = dynamic_cast<Laser*>(n)) {
+        // A charging beam is a warning: keep out of its line before it fires.
+        if (crossingAt(beam, carScreenY, at)) {
+            const float dx = std::abs(battle->getObjectNodePos(Vec2(at, carScreenY)).x - x);
+            if (dx < 110.f) cost += (110.f - dx) * (beam->isShot() ? 12.f : 6.f);
+        }
+    } else if (auto* flame = dynamic_cast<Fire*>(n)) {
+        if (crossingAt(flame, carScreenY, at)) {
+            const float dx = std::abs(battle->getObjectNodePos(Vec2(at, carScreenY)).x - x);
+            if (dx < 100.f) cost += (100.f - dx) * 10.f;
+        }
+    }
+    for (Node* c : n->getChildren()) addBeamCosts(battle, c, carScreenY, x, cost);
+}
+
+/// Bosses: line up under a live weapon (a little boss: under its body) and stay out of the
+/// lines of beams and flames.
+float bossCost(FightLayer* battle, float x) {
+    float cost = 0;
+    const float carScreenY = battle->getRole()->getParent()->convertToWorldSpace(battle->getRolePos()).y;
+    if (Boss* b = battle->getBoss(); b && !b->isDie()) {
+        float best = 1e9f;
+        for (int w = 1; w <= b->getWeaponCount(); ++w)
+            if (b->isWeaponLive(w)) best = std::min(best, std::abs(b->getPositionX() + b->getPartRect(w).getMidX() - x));
+        if (best < 60.f) cost -= (60.f - best) * 0.8f;
+        addBeamCosts(battle, b, carScreenY, x, cost);
+    }
+    if (LittleBoss* l = battle->getLittleBoss(); l && !l->isDie()) {
+        const float dx = std::abs(l->getPositionX() - x);
+        if (dx < 60.f) cost -= (60.f - dx) * 0.8f;
+        addBeamCosts(battle, l, carScreenY, x, cost);
+    }
+    // Discs fly like heavy bullets.
+    const Vec2 car = battle->getRoleCarConvertPos();
+    for (Frisbee* d : battle->getFrisbees()) {
+        const Vec2 p = d->getPosition();
+        const float dy = p.y - car.y;
+        if (dy < -80.f || dy > AutoPlayer::kLookAhead) continue;
+        const float dx = std::abs(p.x - x);
+        if (dx < 100.f) cost += (100.f - dx) * 6.f;
+    }
+    return cost;
+}
+} // namespace
 
 float AutoPlayer::laneCost(FightLayer* battle, float x) {
     const Vec2 car = battle->getRoleCarConvertPos();
@@ -43,6 +107,16 @@ float AutoPlayer::laneCost(FightLayer* battle, float x) {
             cost -= (60.f - dx) * 0.5f;
         }
     }
+    // An obstacle kills outright: any lane where the car's box would meet one soon is closed.
+    const Rect carBox = battle->getRole()->getRoleCarRect();
+    for (Obstacle* o : battle->getObstacles()) {
+        if (o->isDie()) continue;
+        const Rect r = o->getObstacleRect();
+        if (r.getMaxY() < carBox.getMinY() - 10.f || r.getMinY() > carBox.getMaxY() + kLookAhead) continue;
+        const float gap = std::max(r.getMinX() - (x + carBox.size.width / 2), (x - carBox.size.width / 2) - r.getMaxX());
+        if (gap < 12.f) cost += 20000.f + (12.f - gap) * 4.f;
+    }
+    cost += bossCost(battle, x);
     // Stay off the very edges, where nothing can be dodged.
     if (x < 110.f || x > 610.f) cost += 15.f;
     return cost;
@@ -85,7 +159,18 @@ void AutoPlayer::step() {
         }
     }
     m_targetX = best;
-    const float dx = std::clamp(best - battle->getRolePos().x, -kMaxStep, kMaxStep);
+    float dx = std::clamp(best - battle->getRolePos().x, -kMaxStep, kMaxStep);
+    // Never slide sideways into an obstacle that is level with the car, or will be by the time
+    // the car is across it (a lane change takes about 20 frames): wait for it to pass.
+    const Rect carRect = car->getRoleCarRect();
+    const float reach = 40.f + g_GameInfo.moveSpeed / 60.f * 20.f;
+    for (Obstacle* o : battle->getObstacles()) {
+        if (o->isDie()) continue;
+        const Rect r = o->getObstacleRect();
+        if (r.getMaxY() < carRect.getMinY() - 10.f || r.getMinY() > carRect.getMaxY() + reach) continue;
+        if (dx > 0 && r.getMinX() >= carRect.getMaxX()) dx = std::min(dx, std::max(0.f, r.getMinX() - carRect.getMaxX() - 4.f));
+        if (dx < 0 && r.getMaxX() <= carRect.getMinX()) dx = std::max(dx, std::min(0.f, r.getMaxX() - carRect.getMinX() + 4.f));
+    }
     if (std::abs(dx) >= 0.5f) {
         m_finger.x += dx;
         events->dispatchTouchMoved(kTouchId, m_finger);
