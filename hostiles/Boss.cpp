@@ -27,7 +27,8 @@ namespace {
 const std::string kEntryKey = "bossEntry";
 const std::string kSwayKey = "bossSway";
 const std::string kTrackKey = "bossTrack";
-constexpr float kHealthFrameY = 220.f;
+/// Low enough on the hull to stay clear of the battle HUD's score plate above the fighting line.
+constexpr float kHealthFrameY = 150.f;
 constexpr int kBarZ = 20;
 constexpr int kEffectZ = 30;
 constexpr int kBeamZ = -1;   ///< beams hang from under the guns
@@ -96,7 +97,8 @@ void Boss::initBossData() {
         addChild(frame, kBarZ);
         ui::LoadingBar* bar =
             ui::LoadingBar::create("ui_and_fight_common/boss_weapon_hp.png", ui::TextureResType::Plist, 100);
-        bar->setPosition(50, 2.5f);
+        const Size fs = frame->getContentSize();
+        bar->setPosition(fs.width / 2, fs.height / 2);
         frame->addChild(bar);
         m_weaponFrames.push_back(frame);
         m_weaponBars.push_back(bar);

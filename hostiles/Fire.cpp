@@ -12,6 +12,8 @@ bool Fire::init() {
                             "particles/boss_fire_up.plist"};
     for (size_t i = 0; i < 3; ++i) {
         if (ParticleSystem* p = ParticleSystem::create(files[i])) {
+            // The jet moves and turns with its nozzle, as its hit band does.
+            p->setPositionType(ParticlePositionType::Relative);
             p->setPosition(0, kParticleY);
             addChild(p);
             m_particles[i] = p;

@@ -29,6 +29,8 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = float(M_PI) / 180.f;
 constexpr int kTurretZ = 5;
 constexpr int kBarZ = 20;
+/// Above this the bar would sit under the battle HUD's score plate at the fighting line.
+constexpr float kMaxHealthFrameY = 150.f;
 
 struct Shape {
     int id;
@@ -98,7 +100,7 @@ bool LittleBoss::init(int id) {
     m_rect = Rect(0, 0, m_size.width, m_size.height);
 
     m_healthFrame = Sprite::createWithSpriteFrameName("ui_and_fight_common/boss_hp_frame.png");
-    m_healthFrame->setPosition(0, m_size.height / 2 + 50);
+    m_healthFrame->setPosition(0, std::min(m_size.height / 2 + 50, kMaxHealthFrameY));
     addChild(m_healthFrame, kBarZ);
     m_healthBar = ui::LoadingBar::create("ui_and_fight_common/boss_hp.png", ui::TextureResType::Plist, 100);
     const Size fs = m_healthFrame->getContentSize();

@@ -31,7 +31,7 @@ TEST_F(BossTest, LittleBossesAreBuiltFromTheTableWithTheirShapes) {
         EXPECT_FLOAT_EQ(b->getMaxHp(), float(c.hp));
         const Rect r = b->getLittleBossRect();
         EXPECT_EQ(r, Rect(360 - c.size.width / 2, b->getPositionY() - c.size.height / 2, c.size.width, c.size.height));
-        EXPECT_FLOAT_EQ(b->getHealthFrame()->getPositionY(), c.size.height / 2 + 50);
+        EXPECT_FLOAT_EQ(b->getHealthFrame()->getPositionY(), std::min(c.size.height / 2 + 50, 150.f));
         EXPECT_EQ(b->getTurret()->getPosition(), LittleBoss::turretPos(c.id));
         fight->littleBossDie();
     }

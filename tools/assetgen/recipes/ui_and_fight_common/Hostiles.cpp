@@ -121,7 +121,8 @@ void addHostileParts(Atlas& a) {
     for (int id = 1; id <= 5; ++id) a.add("ui_and_fight_common/enemy_gun_" + std::to_string(id) + ".png", enemyGun(id));
     a.add("ui_and_fight_common/enemy_gun_frame.png", gunFrame());
     bar(a, "ui_and_fight_common/boss_hp_frame.png", "ui_and_fight_common/boss_hp.png", 240, 22, 4, 0xff3a2a, true);
-    bar(a, "ui_and_fight_common/boss_weapon_hp_frame.png", "ui_and_fight_common/boss_weapon_hp.png", 100, 5, 1, 0xffb020, false);
+    // Weapon bars are shown at half width on the smaller guns: tall enough to read at that size.
+    bar(a, "ui_and_fight_common/boss_weapon_hp_frame.png", "ui_and_fight_common/boss_weapon_hp.png", 100, 12, 2, 0x3aff5a, true);
     for (int id = 4001; id <= 4005; ++id) a.add("ui_and_fight_common/weapon_" + std::to_string(id) + ".png", littleBossTurret(id));
     for (int k = 1; k <= 4; ++k) a.add("ui_and_fight_common/laser_" + std::to_string(k) + ".png", beam(k), false);
     a.add("ui_and_fight_common/frisbee.png", frisbee());
