@@ -5,7 +5,6 @@
 #include "common/Notifications.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
-#include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
