@@ -6,6 +6,7 @@
 #include "common/GameUIHelp.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -27,6 +28,7 @@ namespace {
 const std::string kEntryKey = "bossEntry";
 const std::string kSwayKey = "bossSway";
 const std::string kTrackKey = "bossTrack";
+const std::string kSparkKey = "bossSparks";
 /// Low enough on the hull to stay clear of the battle HUD's score plate above the fighting line.
 constexpr float kHealthFrameY = 150.f;
 constexpr int kBarZ = 20;
@@ -44,7 +46,9 @@ std::string weaponName(const char* fmt, int a, int b = 0) {
 
 Boss::SkillEntry Boss::decodeSkillEntry(int n) { return {n % 10, static_cast<float>(n / 100)}; }
 
-Boss::~Boss() = default;
+Boss::~Boss() {
+    for (Spark& s : m_sparks) s.node->release();
+}
 
 bool Boss::init(int id) {
     if (!Node::init()) return false;
@@ -272,9 +276,7 @@ bool Boss::checkBulletHitBoss(const Rect& rect, int damage, bool& killed) {
     const Rect local(origin.x, origin.y, rect.size.width, rect.size.height);
     for (size_t i = m_partRects.size(); i-- > 0;) {
         if (m_partHp[i] <= 0 || !m_partRects[i].intersectsRect(local)) continue;
-        Node* spark = BossEffects::createParticles();
-        spark->setPosition(getWeaponPos(int(i) + 1));
-        addChild(spark, kEffectZ);
+        showSpark(getWeaponPos(int(i) + 1));
         damagePart(i, damage, &killed);
         damageTotal(damage, &killed);
         return true;
@@ -289,10 +291,40 @@ bool Boss::checkBulletHitBoss(const Rect& rect, int damage, bool& killed) {
         damagePart(i, share, &killed);
         damageTotal(share, &killed);
     }
-    Node* spark = BossEffects::createParticles();
-    spark->setPosition(origin);
-    addChild(spark, kEffectZ);
+    showSpark(origin);
     return true;
+}
+
+void Boss::showSpark(const Vec2& at) {
+    Spark* spark = nullptr;
+    for (Spark& s : m_sparks)
+        if (!s.node->isVisible()) {
+            spark = &s;
+            break;
+        }
+    if (!spark) {
+        Node* node = BossEffects::createSparkNode();
+        node->retain();
+        addChild(node, kEffectZ);
+        m_sparks.push_back({node, 0});
+        spark = &m_sparks.back();
+        if (m_sparks.size() == 1) schedule([this](float dt) { sweepSparks(dt); }, 0, kSparkKey);
+    }
+    spark->age = 0;
+    spark->node->setVisible(true);
+    spark->node->setPosition(at);
+    for (Node* p : spark->node->getChildren()) static_cast<ParticleSystem*>(p)->resetSystem();
+}
+
+void Boss::sweepSparks(float dt) {
+    // A burnt-out spark stays on the boss, hidden, until the next hit needs it.
+    for (Spark& s : m_sparks) {
+        if (!s.node->isVisible()) continue;
+        s.age += dt;
+        if (s.age < BossEffects::kSparkSeconds) continue;
+        s.node->setVisible(false);
+        for (Node* p : s.node->getChildren()) static_cast<ParticleSystem*>(p)->stopSystem();
+    }
 }
 
 bool Boss::checkLaserHitBoss(const Rect& screenRect, int damage, Vec2& hitPoint) {

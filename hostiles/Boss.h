@@ -195,6 +195,10 @@ private:
     void entryStep(float dt);
     void swayStep(float dt);
     /// Damage to one part (0-based) and the total, with bars, breaking and death.
+    /// A hit spark at `at` (boss space), reused once an earlier one has burned out: a boss is
+    /// hit many times a second, and a new spark would read its four particle files each time.
+    void showSpark(const eng::Vec2& at);
+    void sweepSparks(float dt);
     void damagePart(size_t index, int damage, bool* killed);
     void damageTotal(int damage, bool* killed);
     void updatePartBar(size_t index);
@@ -228,4 +232,9 @@ private:
     std::vector<eng::Rect> m_partRects;
     /// The body's hit rectangle: empty, at the boss's origin.
     eng::Rect m_bodyRect;
+    struct Spark {
+        eng::Node* node; ///< retained; a child of the boss while it burns
+        float age;
+    };
+    std::vector<Spark> m_sparks;
 };

@@ -32,6 +32,19 @@ const std::vector<Boss::WeaponLayout>& Boss5005::weaponLayout() const {
 }
 
 void Boss5005::initOwnParts() {
+    m_glow = Node::create();
+    char file[64];
+    for (int i = 1; i <= 4; ++i) {
+        std::snprintf(file, sizeof file, "particles/boss_5005_laser_%d.plist", i);
+        if (ParticleSystem* p = ParticleSystem::create(file)) {
+            p->setPositionType(ParticlePositionType::Relative);
+            p->stopSystem();
+            m_glow->addChild(p);
+        }
+    }
+    m_glow->setPosition(0, -190);
+    m_glow->setVisible(false);
+    addChild(m_glow, kGlowZ, kGlowTag);
     if (ParticleSystem* flame = ParticleSystem::create("particles/boss_5005_flame.plist")) {
         // Its particles follow the boss as it sways.
         flame->setPositionType(ParticlePositionType::Relative);
@@ -54,20 +67,12 @@ void Boss5005::releaseSkill() {
         if (Node* flame = getChildByTag(kFlameTag)) flame->setVisible(false);
         startBeam(4, attack(0), Vec2(3, -190), [this] {
             resetSkillData();
-            removeChildByTag(kGlowTag);
+            m_glow->setVisible(false);
+            for (Node* p : m_glow->getChildren()) static_cast<ParticleSystem*>(p)->stopSystem();
             if (Node* flame = getChildByTag(kFlameTag)) flame->setVisible(true);
         });
-        Node* glow = Node::create();
-        char file[64];
-        for (int i = 1; i <= 4; ++i) {
-            std::snprintf(file, sizeof file, "particles/boss_5005_laser_%d.plist", i);
-            if (ParticleSystem* p = ParticleSystem::create(file)) {
-                p->setPositionType(ParticlePositionType::Relative);
-                glow->addChild(p);
-            }
-        }
-        glow->setPosition(0, -190);
-        addChild(glow, kGlowZ, kGlowTag);
+        m_glow->setVisible(true);
+        for (Node* p : m_glow->getChildren()) static_cast<ParticleSystem*>(p)->resetSystem();
         break;
     }
     case 2:

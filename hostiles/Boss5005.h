@@ -26,6 +26,8 @@ protected:
     void initOwnParts() override;
 
 private:
+    /// The beam's charge glow (four particle systems), made once and shown for each beam.
+    eng::Node* m_glow = nullptr;
     int m_volleyCount = 0;
     float m_shotTimer = 0;
 };

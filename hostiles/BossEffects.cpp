@@ -28,13 +28,18 @@ Sprite* createLaserEffect(int n) {
     return glow;
 }
 
-Node* createParticles() {
+Node* createSparkNode() {
     Node* holder = Node::create();
     for (const char* file : {"particles/enemy_bullet_deep.plist", "particles/enemy_bullet_down.plist",
                              "particles/enemy_bullet_mid.plist", "particles/enemy_bullet_up.plist"}) {
         if (ParticleSystem* p = ParticleSystem::create(file)) holder->addChild(p);
     }
-    holder->runAction(Sequence::create({DelayTime::create(0.25f), RemoveSelf::create()}));
+    return holder;
+}
+
+Node* createParticles() {
+    Node* holder = createSparkNode();
+    holder->runAction(Sequence::create({DelayTime::create(kSparkSeconds), RemoveSelf::create()}));
     return holder;
 }
 

@@ -12,8 +12,12 @@ class Sprite;
 namespace BossEffects {
 /// The charge glow before a beam: "laser_effect/laser_<n>_effect_0..6.png" looping.
 eng::Sprite* createLaserEffect(int n);
+/// How long a hit spark burns.
+constexpr float kSparkSeconds = 0.25f;
 /// A hit spark (four particle systems) that removes itself after 0.25 s; the caller places it.
 eng::Node* createParticles();
+/// The same four particle systems, without the removal, for callers that reuse it.
+eng::Node* createSparkNode();
 /// The big explosion on `owner` (15 frames at 1/24 s, scaled 1.6): `onBurst` runs on the frame
 /// where the wreck should vanish (the ninth), `onEnd` after the last frame, once the explosion
 /// sprite is gone. `onEnd` may destroy `owner`.
