@@ -19,19 +19,12 @@
 #include "ui/ChooseGameHard.h"
 #include "ui/ChooseLevelLayer.h"
 
+#include "ui/AchievementLayer.h"
 #include "ui/ButtonFeel.h"
 #include "ui/EqumentLayer.h"
+#include "ui/LotteryLayer.h"
 #include "ui/SettingLayer.h"
 #include "ui/ShopLayer.h"
-
-// The lottery and the achievements screen are part of the game once their source is; until
-// then their buttons stay hidden rather than doing nothing.
-#ifdef SK_HAVE_ACHIEVEMENT
-#include "ui/AchievementLayer.h"
-#endif
-#ifdef SK_HAVE_LOTTERY
-#include "ui/LotteryLayer.h"
-#endif
 
 using namespace eng;
 
@@ -85,20 +78,6 @@ bool ChooseLevelMenuLayer::init() {
     if (m_hardTip) m_hardTip->setVisible(user->needShowHardTip());
     showAchieveTip(nullptr);
     showUpTecTip(nullptr);
-
-    // Screens that are not part of the game yet: their buttons and markers stay hidden.
-    auto hide = [this](int tag, Node* marker) {
-        if (ui::Button* b = getButton(tag)) b->setVisible(false);
-        if (marker) marker->setVisible(false);
-    };
-#ifndef SK_HAVE_ACHIEVEMENT
-    hide(kAchieveBtn, m_achieveTip);
-    m_achieveTip = nullptr;
-#endif
-#ifndef SK_HAVE_LOTTERY
-    hide(kLotteryBtn, nullptr);
-#endif
-    (void)hide;
 
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
@@ -177,11 +156,7 @@ void ChooseLevelMenuLayer::clickAddBtn(Ref*, ui::TouchEventType type) {
 }
 
 void ChooseLevelMenuLayer::clickAchieveBtn(Ref* sender, ui::TouchEventType type) {
-    screenButton(sender, type, "sound/click_btn_1.mp3", [] {
-#ifdef SK_HAVE_ACHIEVEMENT
-        push(AchievementLayer::create());
-#endif
-    });
+    screenButton(sender, type, "sound/click_btn_1.mp3", [] { push(AchievementLayer::create()); });
 }
 
 void ChooseLevelMenuLayer::clickEquBtn(Ref* sender, ui::TouchEventType type) {
@@ -193,11 +168,7 @@ void ChooseLevelMenuLayer::clickShopBtn(Ref* sender, ui::TouchEventType type) {
 }
 
 void ChooseLevelMenuLayer::clickLotteryBtn(Ref* sender, ui::TouchEventType type) {
-    screenButton(sender, type, "sound/open_lottery.mp3", [] {
-#ifdef SK_HAVE_LOTTERY
-        push(LotteryLayer::create());
-#endif
-    });
+    screenButton(sender, type, "sound/open_lottery.mp3", [] { push(LotteryLayer::create()); });
 }
 
 void ChooseLevelMenuLayer::clickChangeHardBtn(Ref* sender, ui::TouchEventType type) {

@@ -13,9 +13,11 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/Button.h"
+#include "gamedata/AchieveDataManager.h"
 #include "gamedata/GameCalendar.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
+#include "ui/AchievementLayer.h"
 #include "ui/LotteryLayer.h"
 #include "ui/LotteryRewardLayer.h"
 
@@ -172,4 +174,36 @@ TEST_F(MetaShot, LotteryFreeDrawSpinAndPrize) {
         Director::getInstance()->step(1);
     Director::getInstance()->step(40);
     capture("lottery_prize_diamonds");
+}
+
+TEST_F(MetaShot, AchievementsClaimablePartialAndFinished) {
+    AchieveDataManager* ach = AchieveDataManager::getInstance();
+    ach->reload();
+    ach->setAchieveNum(1, 4);  // claimable
+    ach->setAchieveNum(2, 37); // partial: 37 of 50
+    for (int i = 0; i < 9; ++i)
+        ach->addAchieveLv(3); // finished
+    ach->setAchieveNum(3, 60);
+    for (int i = 0; i < 3; ++i)
+        ach->addAchieveLv(4); // step 4, partial
+    ach->setAchieveNum(4, 6);
+    ach->setAchieveNum(5, 1200); // claimable
+    ach->saveAchieveData();
+    openMenu();
+    AchievementLayer* a = AchievementLayer::create();
+    show(a);
+    capture("achievements");
+    for (int i : {0, 1, 3, 4})
+        expectThumbTarget(a->getClaimButton(i), kThumb, "claim");
+    // The ninth step of the last row: its reward burst over the finished look.
+    for (int i = 0; i < 8; ++i)
+        ach->addAchieveLv(5);
+    ach->setAchieveNum(5, 25000);
+    a->updateAchieveNode(4);
+    tapOn(a->getClaimButton(4));
+    Director::getInstance()->step(12);
+    capture("achievements_last_claim");
+    Director::getInstance()->step(90);
+    capture("achievements_finished_row");
+    ach->reload();
 }
