@@ -274,11 +274,20 @@ TEST_F(LotteryTest, ThePrizePopUpByAmountAndItsTimers) {
         const char* start;
         const char* loop;
     };
+    openMenu();
     for (const Case& c : {Case{50, "start_little", "little_again"}, Case{51, "start_many", "many_again"},
                           Case{100, "start_many", "many_again"}, Case{101, "start_large", "large_again"}}) {
-        const auto a = LotteryRewardLayer::animationsFor(c.amount);
-        EXPECT_STREQ(a.start, c.start) << c.amount;
-        EXPECT_STREQ(a.loop, c.loop) << c.amount;
+        LotteryRewardLayer* p = LotteryRewardLayer::create();
+        p->initReward(LotteryLayer::kCoinKind, c.amount);
+        menu->addChild(p);
+        ASSERT_NE(p->getPrize()->getCurrent(), nullptr) << c.amount;
+        EXPECT_EQ(p->getPrize()->getCurrent()->getAnimationName(), c.start) << c.amount;
+        EXPECT_EQ(p->getPrize()->getSkeleton().getSkinName(), "money");
+        // The opening plays once, then the loop takes over for good.
+        director()->step(kFps);
+        EXPECT_EQ(p->getPrize()->getCurrent()->getAnimationName(), c.loop) << c.amount;
+        EXPECT_TRUE(p->getPrize()->getCurrent()->getLoop());
+        p->removeFromParent();
     }
 
     std::vector<std::array<int, 3>> rows(12, {3001, 50, 0});
