@@ -5,6 +5,7 @@
 //                            parts, and a hail of hostile bullets topped up so that 300
 //                            bullets are in flight
 //   BM_BossFightAllocations  heap allocations per frame of the same fight once warm
+//   BM_LittleBossFightAllocations  the same for a little boss under fire
 //   BM_BossLevel/N           boss level N played by the bot with a top garage, as a multiple of
 //                            real time (60 frames a second)
 #include "NullRenderDevice.h"
@@ -25,6 +26,7 @@
 #include "gamedata/UserDataManager.h"
 #include "hostiles/Boss.h"
 #include "hostiles/BossFactory.h"
+#include "hostiles/LittleBoss.h"
 #include "player/Bullet.h"
 #include "player/GameSkeletonCache.h"
 #include "player/RoleCar.h"
@@ -117,6 +119,24 @@ void BM_BossFightAllocations(benchmark::State& state) {
     state.counters["bullets"] = double(bench.inFlight());
 }
 BENCHMARK(BM_BossFightAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+/// A little boss (4005, 15000 hit points) under the starting car's fire: every bullet that
+/// meets it bursts into particles.
+void BM_LittleBossFightAllocations(benchmark::State& state) {
+    BattleBench bench("little_boss", SKARNWELL_ASSETS, decodeImageSdl);
+    setLogLevel(LogLevel::Error);
+    FightLayer* battle = bench.startBattle({.moveSpeed = 0.f, .skeletons = true});
+    GameSkeletonCache::getInstance()->initBossSkeletonData();
+    LittleBoss* boss = BossFactory::createLittleBoss(4005, battle);
+    boss->setPosition(360, LittleBoss::kFightY + 1);
+    battle->addLittleBoss(boss);
+    boss->move();
+    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(AutoPlayer::kTouchId, Vec2(360, 300));
+    bench.warmUp(600);
+    state.counters["allocs_per_frame"] = stepCountingAllocations(state);
+    state.counters["hp"] = boss->getHp();
+}
+BENCHMARK(BM_LittleBossFightAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 /// Boss level N from its script, played by the bot with the top garage until it is won.
 void BM_BossLevel(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // tests with the origin split, breaking weapons and death with its loot.
 #include "BossFixture.h"
 
+#include "battle/CreateEnemyCtr.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -287,4 +288,32 @@ TEST_F(BossTest, KillingTheBossStopsTheBulletWalkThenItExplodesDropsAndLeaves) {
     EXPECT_EQ(coins, 12);
     EXPECT_EQ(diamonds, 5);
     EXPECT_EQ(lucky, 1);
+}
+
+// ---- the level script's boss lanes ----
+
+TEST_F(BossTest, AScriptPlacesItsBossAtTheTopAndAnUnknownIdPlacesNothingLoggedOnce) {
+    UserDataManager::getInstance()->setCompleteLevel(1); // no tutorial: the boss comes at once
+    g_GameInfo.moveSpeed = 600;
+    CreateEnemyCtr* spawner = fight->getSpawner();
+    for (int i = 0; i < 2; ++i) {
+        spawner->createBoss(5006);
+        spawner->createLittleBoss(4006);
+    }
+    EXPECT_EQ(fight->getBoss(), nullptr);
+    EXPECT_EQ(fight->getLittleBoss(), nullptr);
+    EXPECT_EQ(countLog("boss 5006"), 1u);
+    EXPECT_EQ(countLog("little boss 4006"), 1u);
+
+    spawner->createLittleBoss(4003);
+    spawner->createBoss(5003);
+    ASSERT_NE(fight->getBoss(), nullptr);
+    ASSERT_NE(fight->getLittleBoss(), nullptr);
+    EXPECT_EQ(fight->getBoss()->getPosition(), Vec2(360, 1480));
+    EXPECT_EQ(fight->getBoss()->getParent(), fight->getBossLayer());
+    director()->step(10);
+    EXPECT_LT(fight->getBoss()->getPositionY(), 1480.f);
+    EXPECT_LT(fight->getLittleBoss()->getPositionY(), 1480.f);
+    // While either is on the road the script's end does not count as the whole level.
+    EXPECT_LE(fight->getFightPer(), 95);
 }
