@@ -251,3 +251,25 @@ TEST_F(BossRosterTest, BeamsAndFlamesGoBackToThePoolWhenTheirBossLeavesMidAttack
     EXPECT_TRUE(flame->isPoolIdle());
     EXPECT_EQ(fight->getFire(), flame);
 }
+
+TEST_F(BossRosterTest, AnAimWhoseGunsAreAllBrokenMidwayStillEndsItsAttack) {
+    car()->setInvulnerable(true);
+    car()->setPosition(650, 200); // far to the side: the aim takes a while
+    Boss* b = spawnBoss(5001);
+    b->unschedule("bossSway");
+    b->startSkill(2);
+    director()->step(2);
+    breakWeapon(b, 2);
+    breakWeapon(b, 3);
+    // The attack completes (from no gun) instead of waiting for ever for an aim.
+    EXPECT_GE(stepUntil([&] { return b->getResetCount() == 1; }, 120), 0);
+    EXPECT_EQ(b->getSkillIds(), (std::vector<int>{1, 4, 5}));
+}
+
+TEST_F(BossRosterTest, ASkillTheBossHasNoAttackForIsSkippedWithALogLine) {
+    Boss* b = spawnBoss(5004);
+    b->startSkill(7);
+    b->startSkill(7);
+    EXPECT_EQ(b->getResetCount(), 2);
+    EXPECT_EQ(countLog("has no skill 7"), 1u);
+}
