@@ -355,7 +355,11 @@ std::array<Vec2, 4> RoleCar::getRoleObbData() {
 // ---- effects ----
 
 void RoleCar::carBurning() {
-    if (m_burning) return;
+    if (m_burning) {
+        // Back in a flame before the fire died down: it keeps burning.
+        m_burning->stopActionByTag(kBurnRemoveActionTag);
+        return;
+    }
     m_burning = Sprite::createWithSpriteFrameName("effect/car_fire_0.png");
     m_burning->setPosition(0, -30);
     addChild(m_burning, 5);

@@ -180,6 +180,18 @@ TEST_F(CarTest, BurningStartsOnceAndEndsTwoSecondsAfterTheLastFlame) {
     EXPECT_FALSE(car->isBurning());
 }
 
+TEST_F(CarTest, ACarBackInAFlameBeforeTheFireDiesKeepsBurning) {
+    car->carBurning();
+    car->stopBurning();
+    director()->step(60);
+    car->carBurning();  // a new flame reaches it while the old fire is dying down
+    director()->step(120);
+    EXPECT_TRUE(car->isBurning());
+    car->stopBurning();
+    director()->step(125);
+    EXPECT_FALSE(car->isBurning());
+}
+
 TEST_F(CarTest, HitEffectsAreClampedOntoTheCarAndRemoveThemselves) {
     const size_t before = car->getChildrenCount();
     car->playBulletHitEffect(Vec2(900, 900), 15);
