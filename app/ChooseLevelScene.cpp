@@ -9,9 +9,7 @@
 #include "gamedata/UserDataManager.h"
 #include "ui/ChooseLevelLayer.h"
 #include "ui/ChooseLevelMenuLayer.h"
-#ifdef SK_HAVE_GUIDE
 #include "ui/GuideLayer.h"
-#endif
 
 using namespace eng;
 
@@ -46,13 +44,10 @@ void ChooseLevelScene::loadingOver(Ref*) {
     addRes();
     UserDataManager* user = UserDataManager::getInstance();
     if (user->getSimpleComLv() < 1) {
-        // The opening tutorial hooks in here for a player who has not won a level yet.
-#ifdef SK_HAVE_GUIDE
+        // A player who has not won a level yet is led into the first battle.
         GuideLayer* guide = GuideLayer::create();
         guide->initOpenGuide();
         addChild(guide, 99);
-#endif
-        // Without it such a player starts on the map with level 1 current.
     } else if (!user->isGuideOver() && user->getOpenNewLevel()) {
         // Nothing on the map may be touched while a newly opened level is revealed.
         Node* blocker = GameUIHelp::createTouchBlocker(0);

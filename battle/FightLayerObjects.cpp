@@ -1,6 +1,5 @@
-// The battle layer's dealings with the hostiles, pickups, collision rules, level script and
-// result screens. The tutorial's boss page is compiled once the tutorial is part of the game
-// (SK_HAVE_GUIDE, battle/CMakeLists.txt); until then a new player's boss comes on at once.
+// The battle layer's dealings with the hostiles, pickups, collision rules, level script, the
+// boss tutorial and the result screens.
 #include "battle/FightLayer.h"
 
 #include "common/GameInfo.h"
@@ -33,9 +32,7 @@
 #include "battle/FightLogicLayer.h"
 #include "battle/CreateEnemyCtr.h"
 #include "ui/RelifeLayer.h"
-#ifdef SK_HAVE_GUIDE
 #include "ui/GuideLayer.h"
-#endif
 #include "player/Wingman.h"
 #include "ui/GameWinLayer.h"
 #include "ui/ChallengeResultLayer.h"
@@ -366,19 +363,16 @@ void startBossApproach(LittleBoss* littleBoss, Boss* boss) {
 } // namespace
 
 void FightLayer::showBossGuide() {
-#ifdef SK_HAVE_GUIDE
     g_GameInfo.isBossGuide = true;
     m_bgLayer->stopGame();
     GuideLayer* guide = GuideLayer::create();
-    guide->initBossGuide();
+    guide->initBossGuide(this);
     if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(guide, 20000);
     m_touchControl = false;
     m_role->pauseWingman();
-#else
-    // No tutorial in this build: nothing would ever close it, so the boss comes on at once.
-    logOnce("battle.noGuide", "the boss tutorial is not part of this build; the boss approaches at once");
-    startBossApproach(m_littleBoss, m_boss);
-#endif
+    // A boss met with the finger lifted would leave the tutorial crawling at a hundredth of
+    // its speed, and its touches never reach the battle to change that.
+    Director::getInstance()->setTimeScale(kRunTimeScale);
 }
 
 void FightLayer::bossGuideOver() {

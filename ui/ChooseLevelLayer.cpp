@@ -15,9 +15,7 @@
 #include "player/GameSkeletonCache.h"
 
 #include "ui/PrepareLayer.h"
-#ifdef SK_HAVE_GUIDE
 #include "ui/GuideLayer.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -321,13 +319,9 @@ void ChooseLevelLayer::showOpenNewLevelOver(Ref*) {
 
 void ChooseLevelLayer::startMapGuide() {
     NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
-#ifdef SK_HAVE_GUIDE
     GuideLayer* guide = GuideLayer::create();
     guide->initChooseLevelGuide();
-    if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(guide, 100);
-#endif
-    // Until the tutorial is part of the game, a player who has not finished it simply keeps
-    // the map; the top pop-up (the reveal's touch blocker) still closes.
+    if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(guide, kGuideZ);
 }
 
 void ChooseLevelLayer::changeLevelHard(Ref*) {

@@ -33,6 +33,8 @@ public:
     static constexpr float kTapSlop = 10.0f;
     /// Side of the square around a level node that counts as touching it.
     static constexpr float kHitSide = 110.0f;
+    /// Depth of the map tutorial in the running scene.
+    static constexpr int kGuideZ = 100;
     /// Seconds between two plays of a boss level's highlight.
     static constexpr float kBossEffectInterval = 2.0f;
 

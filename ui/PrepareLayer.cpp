@@ -21,6 +21,7 @@
 #include "ui/ButtonFeel.h"
 #include "ui/Car.h"
 #include "ui/EquNode.h"
+#include "ui/GuideLayer.h"
 #include "ui/TextFormat.h"
 #include "ui/TipLayer.h"
 
@@ -98,7 +99,11 @@ bool PrepareLayer::init() {
     m_pageView->setCurrentPageIndex(m_pageIndex);
     updateCarState(m_pageIndex);
     updateArrows();
-    // The upgrade tutorial joins here once the tutorial guide is part of the game.
+    if (!UserDataManager::getInstance()->isGuideOver()) {
+        GuideLayer* guide = GuideLayer::create();
+        guide->initUpGuide();
+        addChild(guide, kGuideZ);
+    }
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
     static constexpr int kPlayTextTag = 109;
     static constexpr int kPriceTag = 110;
     static constexpr int kTileIds[3] = {2010, 2011, 2012};
+    /// Depth of the upgrade tutorial, above everything of the screen.
+    static constexpr int kGuideZ = 1000;
 
     static PrepareLayer* create() { return eng::createWithInit<PrepareLayer>(); }
     ~PrepareLayer() override;

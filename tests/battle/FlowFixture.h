@@ -63,8 +63,11 @@ protected:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    /// A player past the tutorial: level 1 completed on difficulty 1.
-    static void passTutorial() { UserDataManager::getInstance()->setCompleteLevel(1); }
+    /// A player past the tutorial: level 1 completed on difficulty 1 and the tutorial finished.
+    static void passTutorial() {
+        UserDataManager::getInstance()->setCompleteLevel(1);
+        UserDataManager::getInstance()->setGuideOver();
+    }
     bool logMentions(const std::string& s) const {
         for (const std::string& l : logLines)
             if (l.find(s) != std::string::npos) return true;

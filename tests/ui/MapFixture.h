@@ -28,6 +28,7 @@ protected:
         });
         eng::TextureCache::getInstance()->setImageDecoder(eng::decodeImageSdl);
         GameSkeletonCache::getInstance()->initUISpine();
+        GameSkeletonCache::getInstance()->initGuideSkeletonData();
         user = UserDataManager::getInstance();
     }
 

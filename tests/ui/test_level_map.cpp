@@ -6,6 +6,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
+#include "ui/GuideLayer.h"
 
 using namespace eng;
 
@@ -133,6 +134,7 @@ TEST_F(LevelMapTest, BossBadgesAndTheFinalLevelsPictures) {
 
 TEST_F(LevelMapTest, ATapChoosesASwipeOfElevenPointsDoesNot) {
     progress(1, 3);
+    user->setGuideOver();
     openMenu();
     ASSERT_EQ(map->getPageView()->getCurrentPageIndex(), 4);
     const Vec2 at = onScreen(map->getLevelNode(2));
@@ -156,6 +158,7 @@ TEST_F(LevelMapTest, ATapChoosesASwipeOfElevenPointsDoesNot) {
 
 TEST_F(LevelMapTest, LockedLevelsAndMovingPagesIgnoreTouches) {
     progress(1, 6);
+    user->setGuideOver();
     openMenu();
     ASSERT_EQ(map->getPageView()->getCurrentPageIndex(), 4);
     const size_t before = played("sound/choose_lv.mp3");
@@ -184,6 +187,7 @@ TEST_F(LevelMapTest, LockedLevelsAndMovingPagesIgnoreTouches) {
 
 TEST_F(LevelMapTest, SwipingTurnsThePagesUpAndDown) {
     progress(1, 12);
+    user->setGuideOver();
     user->setLastPlayLv(1);
     openMenu();
     ASSERT_EQ(map->getPageView()->getCurrentPageIndex(), 4);
@@ -207,6 +211,7 @@ TEST_F(LevelMapTest, SwipingTurnsThePagesUpAndDown) {
 TEST_F(LevelMapTest, ADifficultyChangeRebuildsForItsProgressWithoutAReveal) {
     progress(2, 3);
     progress(1, 17);
+    user->setGuideOver();
     user->setLastPlayLv(17);
     openMenu();
     ASSERT_EQ(map->getPageView()->getCurrentPageIndex(), 1);
@@ -236,21 +241,25 @@ TEST_F(LevelMapTest, ANewPlayerStartsOnTheMapWithLevelOneCurrent) {
     EXPECT_TRUE(shows(map->getLevelNode(2), "choose_level_layer/unpass.png"));
     EXPECT_EQ(audio.count("playMusic sound/bgm.mp3 loop"), 1u);
     EXPECT_TRUE(warnings.empty()) << warningReport();
+    // The opening tutorial lies over it and takes the touch (it leads into level 1 itself).
+    ASSERT_NE(find<GuideLayer>(menu), nullptr);
     const size_t before = played("sound/choose_lv.mp3");
     tapLevel(1);
-    EXPECT_TRUE(chosen(before));
-    EXPECT_EQ(g_GameInfo.curLevel, 1);
-    EXPECT_EQ(g_GameInfo.gameMode, 1);
+    EXPECT_FALSE(chosen(before));
 }
 
-TEST_F(LevelMapTest, ARevealDuringTheTutorialLeavesTheMapTouchable) {
+TEST_F(LevelMapTest, ARevealDuringTheTutorialHandsTheMapToItsGuide) {
     // Level 3 just won for the first time by a player still in the tutorial.
     progress(1, 3);
     user->setOpenNewLevel(true);
     g_GameInfo.isNewComplete = true;
     ASSERT_FALSE(user->isGuideOver());
     openMenu();
-    // The touch blocker the scene puts up for the reveal is gone once the reveal is over.
+    // The touch blocker the scene puts up for the reveal gives way to the map guide at its end.
+    GuideLayer* guide = nullptr;
+    for (int i = 0; i < 600 && !(guide = find<GuideLayer>(menu)); ++i) director()->step(1);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getSequence(), GuideLayer::Sequence::ChooseLevel);
     EXPECT_TRUE(menu->getLayerStack().empty());
     EXPECT_TRUE(map->isClickEnabled());
     EXPECT_TRUE(map->getPageView()->isTouchEnabled());
@@ -261,5 +270,5 @@ TEST_F(LevelMapTest, ARevealDuringTheTutorialLeavesTheMapTouchable) {
     EXPECT_EQ(map->getHighlight()->getPosition(), map->getLevelNode(4)->getPosition());
     const size_t before = played("sound/choose_lv.mp3");
     tapLevel(4);
-    EXPECT_TRUE(chosen(before));
+    EXPECT_FALSE(chosen(before)) << "the guide takes the touch";
 }

@@ -19,6 +19,11 @@ namespace {
 
 class LevelMenuTest : public MapSceneTest {
 protected:
+    void SetUp() override {
+        MapSceneTest::SetUp();
+        // The frame as a player past the opening tutorial sees it (the tutorial covers it before).
+        passTutorial();
+    }
     ui::Button* button(int tag) { return frame->getButton(tag); }
     void press(ui::Button* b) { tap(b->convertToWorldSpaceAR(Vec2())); }
     ChooseGameHard* picker() {
@@ -100,11 +105,14 @@ TEST_F(LevelMenuTest, ScreenButtonsPressReleaseAndCancel) {
 }
 
 TEST_F(LevelMenuTest, ANewPlayersChallengeShowsANoticeAndStartsNothing) {
+    user->setCompleteLevel(0);
     openMenu();
     ASSERT_LT(user->getSimpleComLv(), 1);
     g_GameInfo.gameMode = 1;
     g_GameInfo.curLevel = 1;
-    press(button(ChooseLevelMenuLayer::kChallengeBtn));
+    // The opening tutorial lies over a new player's menu; the button's own handling is tested.
+    frame->clickChallengeBtn(button(ChooseLevelMenuLayer::kChallengeBtn), ui::TouchEventType::Began);
+    frame->clickChallengeBtn(button(ChooseLevelMenuLayer::kChallengeBtn), ui::TouchEventType::Ended);
     ASSERT_NE(notice(), nullptr);
     EXPECT_EQ(notice()->getPosition(), Vec2(360, 640));
     ASSERT_EQ(notice()->getChildrenCount(), 1u);

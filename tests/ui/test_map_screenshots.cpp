@@ -102,6 +102,7 @@ protected:
         TecDataManager::getInstance()->reload();
         AchieveDataManager::getInstance()->reload();
         GameSkeletonCache::getInstance()->initUISpine();
+        GameSkeletonCache::getInstance()->initGuideSkeletonData();
     }
     void TearDown() override {
         Director::destroyInstance();
@@ -149,6 +150,7 @@ TEST_F(MapScreenshots, EveryPageOnEveryDifficultyShowsItsLevels) {
     user->setGameOpenHard(3);
     // A different stage of progress on each difficulty, with every rating kind.
     const int passed[4] = {0, 13, 7, 24};
+    user->setGuideOver();
     for (int d = 1; d <= 3; ++d) {
         user->setGameCurHard(d);
         user->setCompleteLevel(passed[d]);
@@ -193,6 +195,9 @@ TEST_F(MapScreenshots, EveryPageOnEveryDifficultyShowsItsLevels) {
 
 TEST_F(MapScreenshots, MenuFrameAndPickerOnEachDifficulty) {
     UserDataManager* user = UserDataManager::getInstance();
+    // A player past the opening tutorial, which would cover the frame.
+    user->setCompleteLevel(1);
+    user->setGuideOver();
     for (int open = 1; open <= 3; ++open) {
         user->setGameOpenHard(open);
         user->setGameCurHard(open);

@@ -212,7 +212,9 @@ std::string guide() {
     Json t = label("", 430, 780, 26, 100, "talk", "#2A2C3C", 400, 200);
     t.set("hAlign", "left");
     L::add(r, std::move(t));
-    L::add(r, L::sprite("choose_level_layer/guide_finger.png", 270, 620, 101, "pointer_tile")).set("visible", false).set("rotation", 200);
+    // The tile pointer points up and left: its tip on the first tile's upgrade button here, and on
+    // the play button from (440, 200), where the upgrade step moves it.
+    L::add(r, L::sprite("choose_level_layer/guide_finger.png", 197, 360, 101, "pointer_tile")).set("visible", false).set("rotation", -35);
     L::add(r, L::sprite("choose_level_layer/guide_finger.png", 360, 470, 102, "pointer_map")).set("visible", false).set("flipY", true);
     return L::document(r, "Tutorial overlay: 100 speech text, 101 and 102 pointers.");
 }

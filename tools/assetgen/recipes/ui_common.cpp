@@ -295,7 +295,7 @@ ASSETGEN_RECIPE(ui_common) {
     a.add("choose_level_layer/ach_frame.png", panel(660, 150, 0x3a4a78, 0x1a2040, 22));
     a.add("choose_level_layer/ach_com_frame.png", panel(660, 150, 0xe8b040, 0x8a5a10, 22));
 
-    // Tutorial marks: the spotlight rings and the pointing hand, the speech box.
+    // Tutorial marks: the spotlight rings.
     Canvas circle(140, 140);
     circle.circle(70, 70, 58);
     circle.stroke(kInk, 10);
@@ -312,10 +312,7 @@ ASSETGEN_RECIPE(ui_common) {
     };
     a.add("choose_level_layer/guide_rect_1.png", rectMark(166, 240), false);
     a.add("choose_level_layer/guide_rect_2.png", rectMark(350, 118), false);
-    Canvas hand(90, 110);
-    art::solid(hand, [](Canvas& k) { k.smoothPolygon({{34, 10}, {48, 10}, {50, 50}, {74, 58}, {76, 96}, {40, 102}, {20, 78}, {30, 50}}, 0.35); }, Color::hex(0xffe0c0));
-    a.add("choose_level_layer/guide_finger.png", std::move(hand));
-    a.add("choose_level_layer/guide_talk_frame.png", panel(440, 230, 0xfff8e8, 0xe8d8b8, 30));
+    // (The speech box and the hand are on ui_and_fight_common: the battle shows them too.)
     // Lottery wheel, achievement claim buttons.
     a.add("choose_level_layer/lottery_panel.png", lotteryPanel());
     a.add("choose_level_layer/lottery_pointer.png", lotteryPointer());
