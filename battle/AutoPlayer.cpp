@@ -127,6 +127,16 @@ void AutoPlayer::step() {
     FightLayer* battle = FightLayer::getInstance();
     if (!battle->isRunning()) return;
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    if (g_GameInfo.isBossGuide) {
+        // The boss tutorial holds the battle until its lines are tapped away: lift the finger
+        // and tap once in a while, as a player reading along would.
+        release();
+        if (++m_guideFrames % kGuideTapFrames == 0) {
+            events->dispatchTouchBegan(kTapId, kGuideTapAt);
+            events->dispatchTouchEnded(kTapId, kGuideTapAt);
+        }
+        return;
+    }
     RoleCar* car = battle->getRole();
     const bool canPlay = !car->isDie() && !battle->isBattleWon() && !battle->isBattleOver();
     if (!canPlay) {

@@ -16,6 +16,8 @@ public:
     static constexpr int kTapId = 8;          ///< a second finger for taps on buttons
     static constexpr float kMaxStep = 14.f;   ///< points a frame the finger slides at most
     static constexpr float kLookAhead = 560.f; ///< how far up the road threats are weighed
+    static constexpr int kGuideTapFrames = 30; ///< frames between two taps on the boss tutorial
+    static constexpr eng::Vec2 kGuideTapAt{360, 900};
 
     /// Call once per frame, after the director's tick.
     void step();
@@ -40,6 +42,7 @@ private:
     eng::Vec2 m_finger{360, 300};
     float m_targetX = 360;
     int m_wait = 0;
+    int m_guideFrames = 0;
 };
 
 /// What a finished (or cut short) battle came to.
