@@ -1,7 +1,9 @@
-// The game played from its title by touches alone, as a player plays it: PLAY, the map,
-// level 1, the prepare screen, play, the battle (the bot holds the finger), the win screen's
-// button, back on the map with level 2 current and the coins won in the counter, an upgrade
-// bought with them in the garage, and all of it still there when the game starts again.
+// The game played from its title by touches alone, as a new player plays it: PLAY, the opening
+// tutorial leading into level 1, the battle (the bot holds the finger; the boss tutorial is
+// tapped away), the win screen's button, the map revealing level 2 and its tutorial leading to
+// the prepare screen, the upgrade tutorial buying the first armour upgrade and starting level 2,
+// a second win, the day's free lottery draw and a first achievement step claimed; and all of it
+// still there when the game starts again.
 #include "MapFixture.h"
 
 #include "app/HomeScene.h"
@@ -9,19 +11,33 @@
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "gamedata/AchieveDataManager.h"
+#include "gamedata/GameCalendar.h"
 #include "gamedata/GameMath.h"
-#include "ui/CommonLayer.h"
+#include "ui/AchievementLayer.h"
 #include "ui/EquNode.h"
-#include "ui/EqumentLayer.h"
 #include "ui/GameWinLayer.h"
+#include "ui/GuideLayer.h"
+#include "ui/LotteryLayer.h"
+#include "ui/LotteryRewardLayer.h"
 #include "ui/PrepareLayer.h"
 
 using namespace eng;
 
 namespace {
 
+constexpr CalendarDate kToday{2025, 6, 14};
+
 class TitleToMapScenario : public MapSceneTest {
 protected:
+    void SetUp() override {
+        MapSceneTest::SetUp();
+        GameCalendar::setToday(kToday);
+    }
+    void TearDown() override {
+        GameCalendar::useSystemClock();
+        MapSceneTest::TearDown();
+    }
     /// Steps until `pred` holds, at most `frames` frames; whether it came to hold.
     template <class Pred> bool stepUntil(Pred pred, int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -34,10 +50,20 @@ protected:
         const Size s = n->getContentSize();
         return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     }
+    Scene* scene() { return director()->getRunningScene(); }
     template <class T> T* top() {
-        auto* scene = dynamic_cast<LayerStackScene*>(director()->getRunningScene());
-        if (!scene || scene->getLayerStack().empty()) return nullptr;
-        return dynamic_cast<T*>(scene->getLayerStack().back());
+        auto* s = dynamic_cast<LayerStackScene*>(scene());
+        if (!s || s->getLayerStack().empty()) return nullptr;
+        return dynamic_cast<T*>(s->getLayerStack().back());
+    }
+    /// The menu scene that replaced the last one, once its map is up.
+    void awaitMenu() {
+        ASSERT_TRUE(stepUntil([&] { return dynamic_cast<ChooseLevelScene*>(scene()) != nullptr; }, 5));
+        menu = static_cast<ChooseLevelScene*>(scene());
+        ASSERT_TRUE(stepUntil([&] { return (map = find<ChooseLevelLayer>(menu)) != nullptr; }, 300));
+        frame = find<ChooseLevelMenuLayer>(menu);
+        ASSERT_NE(frame, nullptr);
+        director()->step(1);
     }
     /// From the title to the map, by the PLAY button.
     void titleToMap() {
@@ -48,12 +74,37 @@ protected:
         Node* play = title->getChildByName("play_btn");
         ASSERT_NE(play, nullptr);
         tap(centreOf(play));
-        ASSERT_TRUE(stepUntil([&] { return dynamic_cast<ChooseLevelScene*>(director()->getRunningScene()) != nullptr; }, 5));
-        menu = static_cast<ChooseLevelScene*>(director()->getRunningScene());
-        ASSERT_TRUE(stepUntil([&] { return (map = find<ChooseLevelLayer>(menu)) != nullptr; }, 300));
-        frame = find<ChooseLevelMenuLayer>(menu);
-        ASSERT_NE(frame, nullptr);
-        director()->step(1);
+        awaitMenu();
+    }
+    /// Reads each line of `guide` to its end and taps on, until it is at `line`.
+    void readUntil(GuideLayer* guide, int line) {
+        while (guide->getLine() < line) {
+            ASSERT_TRUE(stepUntil([&] { return guide->isReady(); }, 600)) << "line " << guide->getLine();
+            tap(Vec2(600, 1000));
+        }
+        ASSERT_TRUE(stepUntil([&] { return guide->isReady(); }, 600)) << "line " << line;
+    }
+    /// The bot plays the battle to its win screen and taps the screen's button; whether a boss
+    /// tutorial came up on the way.
+    bool winBattle(bool* sawBossGuide) {
+        AutoPlayer bot;
+        GameWinLayer* win = nullptr;
+        for (int f = 0; f < 60 * 60 * 6 && !win; ++f) {
+            director()->step(1);
+            if (g_GameInfo.isBossGuide && sawBossGuide) {
+                GuideLayer* g = find<GuideLayer>(scene());
+                *sawBossGuide = *sawBossGuide || (g && g->getSequence() == GuideLayer::Sequence::Boss);
+            }
+            if (FightLayer::hasInstance() && !FightLayer::getInstance()->isBattleOver()) bot.step();
+            else bot.release();
+            win = find<GameWinLayer>(scene());
+        }
+        bot.release();
+        EXPECT_NE(win, nullptr) << "the bot wins level " << g_GameInfo.curLevel << "; " << formatSummary(summarizeBattle());
+        if (!win) return false;
+        EXPECT_TRUE(stepUntil([&] { return win->isReady() && win->isPaid(); }, 600));
+        tap(win->getBanner()->getBoneWorldPosition("anniu"));
+        return true;
     }
     /// What a new start of the program finds: nothing of this run but the files on disk.
     void restartProcess() {
@@ -66,107 +117,135 @@ protected:
         AchieveDataManager::getInstance()->reload();
         g_GameInfo = GameInfo{};
     }
-    EqumentLayer* openGarage() {
-        ui::Button* garage = frame->getButton(ChooseLevelMenuLayer::kEquBtn);
-        if (!garage || !garage->isVisible()) return nullptr;
-        tap(centreOf(garage));
+    template <class T> T* openFromMenu(int button) {
+        ui::Button* b = frame->getButton(button);
+        if (!b || !b->isVisible()) return nullptr;
+        tap(centreOf(b));
         director()->step(10);
-        return top<EqumentLayer>();
+        return top<T>();
     }
 };
 
 } // namespace
 
-TEST_F(TitleToMapScenario, FromTheTitleThroughABattleToAnUpgradeThatOutlivesARestart) {
+TEST_F(TitleToMapScenario, ANewPlayerIsGuidedThroughTwoBattlesAnUpgradeALotteryDrawAndAnAchievement) {
     titleToMap();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(map->getPageView()->getCurrentPageIndex(), 4);
-    const int coinsBefore = user->getMoney();
-    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coinsBefore));
+    const int coinsAtStart = user->getMoney();
 
-    // Level 1, then the prepare screen's play button.
-    tap(onScreen(map->getLevelNode(1)));
-    PrepareLayer* prepare = top<PrepareLayer>();
-    ASSERT_NE(prepare, nullptr) << "level 1 opens the prepare screen";
-    ASSERT_TRUE(stepUntil([&] { return prepare->isPageSettled(); }, 120));
-    tap(centreOf(prepare->getPlayButton()));
-    ASSERT_TRUE(stepUntil([&] { return FightLayer::hasInstance(); }, 300)) << "play starts the battle";
+    // The opening tutorial: three lines, then straight into level 1.
+    GuideLayer* open = find<GuideLayer>(menu);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->getSequence(), GuideLayer::Sequence::Open);
+    readUntil(open, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    tap(Vec2(600, 1000));
+    ASSERT_TRUE(stepUntil([&] { return FightLayer::hasInstance(); }, 300)) << "the tutorial starts the battle";
     EXPECT_EQ(g_GameInfo.curLevel, 1);
     EXPECT_EQ(g_GameInfo.gameMode, 1);
 
-    // The bot drives; its finger is a touch like any other.
-    AutoPlayer bot;
-    GameWinLayer* win = nullptr;
-    auto scene = [&] { return director()->getRunningScene(); };
-    for (int f = 0; f < 60 * 60 * 6 && !win; ++f) {
-        director()->step(1);
-        if (FightLayer::hasInstance() && !FightLayer::getInstance()->isBattleOver()) bot.step();
-        else bot.release();
-        win = find<GameWinLayer>(scene());
-    }
-    bot.release();
-    ASSERT_NE(win, nullptr) << "the bot wins level 1; " << formatSummary(summarizeBattle());
+    bool sawBossGuide = false;
+    const bool won = winBattle(&sawBossGuide);
+    ASSERT_TRUE(won);
+    EXPECT_TRUE(sawBossGuide) << "the first boss of a new player comes with its tutorial";
     for (const std::string& w : warnings)
         EXPECT_EQ(w.find("missing"), std::string::npos) << "the battle after the menu finds every picture: " << w;
-    const int won = g_GameInfo.moneyNum;
-    ASSERT_TRUE(stepUntil([&] { return win->isReady() && win->isPaid(); }, 600));
-    tap(win->getBanner()->getBoneWorldPosition("anniu"));
+    const int coinsWon = user->getMoney() - coinsAtStart;
+    EXPECT_GT(coinsWon, 0);
 
-    // Back on the map: level 1 passed, level 2 current, the coins won in the counter.
-    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<ChooseLevelScene*>(scene()) != nullptr; }, 5));
-    menu = static_cast<ChooseLevelScene*>(scene());
-    ASSERT_TRUE(stepUntil([&] { return (map = find<ChooseLevelLayer>(menu)) != nullptr; }, 300));
-    frame = find<ChooseLevelMenuLayer>(menu);
-    director()->step(1);
-    EXPECT_FALSE(shows(map->getLevelNode(1), "choose_level_layer/unpass.png"));
-    EXPECT_FALSE(shows(map->getLevelNode(1), "choose_level_layer/cur.png"));
+    // Back on the map: level 2 is open and the map tutorial points at level 2.
+    awaitMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    GuideLayer* mapGuide = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (mapGuide = find<GuideLayer>(menu)) != nullptr; }, 400));
     EXPECT_TRUE(shows(map->getLevelNode(2), "choose_level_layer/cur.png"));
-    ASSERT_NE(map->getHighlight(), nullptr);
-    EXPECT_EQ(map->getHighlight()->getPosition(), map->getLevelNode(2)->getPosition());
-    EXPECT_GT(won, 0);
-    EXPECT_EQ(user->getMoney(), coinsBefore + won);
-    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coinsBefore + won));
+    EXPECT_TRUE(menu->getLayerStack().empty()) << "the touch blocker is lifted";
+    ASSERT_EQ(mapGuide->getSequence(), GuideLayer::Sequence::ChooseLevel);
+    readUntil(mapGuide, 9);
+    ASSERT_FALSE(HasFatalFailure());
+    tap(Vec2(600, 1000));
+    tap(onScreen(map->getLevelNode(2)));
 
-    // The garage: an upgrade the coins can pay for.
-    EqumentLayer* garage = openGarage();
-    ASSERT_NE(garage, nullptr);
-    EXPECT_EQ(garage->getHeader()->getMoneyLabel()->getString(), GameMath::getMoneyFormatStr(user->getMoney()));
+    // The prepare screen of level 2 with the upgrade tutorial: the armour is upgraded for it.
+    PrepareLayer* prepare = top<PrepareLayer>();
+    ASSERT_NE(prepare, nullptr) << "the map tutorial opens the prepare screen";
+    EXPECT_EQ(g_GameInfo.curLevel, 2);
+    GuideLayer* up = find<GuideLayer>(prepare);
+    ASSERT_NE(up, nullptr);
+    readUntil(up, 11);
+    ASSERT_FALSE(HasFatalFailure());
+    tap(Vec2(600, 1000));
+    ASSERT_EQ(up->getLine(), 12);
+    EquNode* armour = prepare->getEquNodes().front();
+    ASSERT_EQ(armour->getTecId(), 2010);
     TecDataManager* tec = TecDataManager::getInstance();
-    EquNode* tile = nullptr;
-    for (EquNode* n : garage->getEquNodes()) {
-        const int lv = tec->getTecLv(n->getTecId());
-        const Vec2 at = centreOf(n->getUpgradeButton());
-        const bool onScreenNow = at.x > 0 && at.x < 720 && at.y > 0 && at.y < 1280;
-        if (lv >= 0 && lv < 10 && tec->getTecUpPrice(n->getTecId(), lv) <= user->getMoney() && onScreenNow) {
-            tile = n;
-            break;
-        }
-    }
-    ASSERT_NE(tile, nullptr) << "something is affordable with " << user->getMoney() << " coins";
-    const int id = tile->getTecId(), level = tec->getTecLv(id), price = tec->getTecUpPrice(id, level);
-    const int coins = user->getMoney();
-    tap(centreOf(tile->getUpgradeButton()));
-    EXPECT_EQ(tec->getTecLv(id), level + 1);
-    EXPECT_EQ(user->getMoney(), coins - price);
-    EXPECT_EQ(garage->getHeader()->getMoneyLabel()->getString(), GameMath::getMoneyFormatStr(coins - price));
-    // Closed with the back key; the map's counter has followed.
-    touches()->dispatchKey(KeyCode::Back, false);
-    director()->step(1);
-    EXPECT_EQ(top<EqumentLayer>(), nullptr);
-    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coins - price));
+    const int price = tec->getTecUpPrice(2010, 0);
+    const int coinsBefore = user->getMoney();
+    tap(centreOf(armour->getUpgradeButton()));
+    EXPECT_EQ(tec->getTecLv(2010), 1) << "the spotlit upgrade button upgrades the armour";
+    EXPECT_EQ(user->getMoney(), coinsBefore - price);
+    EXPECT_EQ(armour->getPipCount(), 1);
+    EXPECT_TRUE(user->isGuideOver());
+    tap(centreOf(prepare->getPlayButton()));
+    ASSERT_TRUE(stepUntil([&] { return FightLayer::hasInstance() && g_GameInfo.curLevel == 2; }, 300))
+        << "the spotlit play button starts level 2";
+    ASSERT_TRUE(winBattle(nullptr));
 
-    // A new start of the game: the same map, coins and upgrade.
+    // The map again: level 3 revealed, no tutorial any more.
+    awaitMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stepUntil([&] { return shows(map->getLevelNode(3), "choose_level_layer/cur.png"); }, 400));
+    director()->step(30);
+    EXPECT_EQ(find<GuideLayer>(menu), nullptr);
+
+    // The day's free lottery draw.
+    LotteryLayer* lottery = openFromMenu<LotteryLayer>(ChooseLevelMenuLayer::kLotteryBtn);
+    ASSERT_NE(lottery, nullptr);
+    ASSERT_TRUE(user->isFreeLotteryOn(kToday.month, kToday.day, kToday.year));
+    const int luckCoins = user->getLuckCoin();
+    const int coinsBeforeDraw = user->getMoney(), diamondsBeforeDraw = user->getDiamond();
+    tap(centreOf(lottery->getDrawButton()));
+    ASSERT_TRUE(lottery->isSpinning());
+    ASSERT_TRUE(stepUntil([&] { return !lottery->isSpinning(); }, 60 * 20));
+    ASSERT_TRUE(stepUntil([&] { return top<LotteryRewardLayer>() == nullptr; }, 60 * 5)) << "the prize pop-up closes";
+    EXPECT_EQ(user->getLuckCoin(), luckCoins) << "the free draw costs nothing";
+    EXPECT_FALSE(user->isFreeLotteryOn(kToday.month, kToday.day, kToday.year));
+    const int prizeCoins = user->getMoney() - coinsBeforeDraw, prizeDiamonds = user->getDiamond() - diamondsBeforeDraw;
+    EXPECT_GT(prizeCoins + prizeDiamonds, 0) << "the draw paid its prize";
+    touches()->dispatchKey(KeyCode::Back, false);
+    director()->step(5);
+    ASSERT_EQ(top<LotteryLayer>(), nullptr);
+
+    // A first achievement step: the first level completed.
+    AchieveDataManager* ach = AchieveDataManager::getInstance();
+    ASSERT_EQ(ach->getAchieveLv(1), 0);
+    AchievementLayer* achievements = openFromMenu<AchievementLayer>(ChooseLevelMenuLayer::kAchieveBtn);
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_NE(achievements->getClaimButton(0), nullptr);
+    ASSERT_TRUE(achievements->getClaimButton(0)->isEnabled());
+    const int coinsBeforeClaim = user->getMoney();
+    tap(centreOf(achievements->getClaimButton(0)));
+    EXPECT_EQ(ach->getAchieveLv(1), 1);
+    EXPECT_GT(user->getMoney(), coinsBeforeClaim);
+    const int coins = user->getMoney(), diamonds = user->getDiamond();
+    touches()->dispatchKey(KeyCode::Back, false);
+    director()->step(5);
+    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coins));
+
+    // A new start of the game: the same map, coins, upgrade, draw and claim; no tutorial.
     restartProcess();
     titleToMap();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(TecDataManager::getInstance()->getTecLv(id), level + 1);
-    EXPECT_EQ(UserDataManager::getInstance()->getMoney(), coins - price);
-    EXPECT_TRUE(shows(map->getLevelNode(2), "choose_level_layer/cur.png"));
-    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coins - price));
-    garage = openGarage();
-    ASSERT_NE(garage, nullptr);
-    for (EquNode* n : garage->getEquNodes())
-        if (n->getTecId() == id) {
-            EXPECT_EQ(n->getPipCount(), level + 1) << "the garage shows the upgrade";
-        }
+    UserDataManager* disk = UserDataManager::getInstance();
+    EXPECT_TRUE(disk->isGuideOver());
+    EXPECT_EQ(find<GuideLayer>(menu), nullptr);
+    EXPECT_EQ(disk->getSimpleComLv(), 2);
+    EXPECT_EQ(disk->getMoney(), coins);
+    EXPECT_EQ(disk->getDiamond(), diamonds);
+    EXPECT_FALSE(disk->isFreeLotteryOn(kToday.month, kToday.day, kToday.year)) << "today's free draw is spent";
+    EXPECT_EQ(TecDataManager::getInstance()->getTecLv(2010), 1);
+    EXPECT_EQ(AchieveDataManager::getInstance()->getAchieveLv(1), 1);
+    EXPECT_TRUE(shows(map->getLevelNode(3), "choose_level_layer/cur.png"));
+    EXPECT_EQ(frame->getMoneyText()->getString(), GameMath::getMoneyFormatStr(coins));
 }
