@@ -8,9 +8,11 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/ui/BMFont.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/BossDataManager.h"
 #include "gamedata/BulletDataManager.h"
@@ -28,6 +30,10 @@ void releaseAllSingletons() {
     eng::Director::destroyInstance();
     eng::SpriteFrameCache::destroyInstance();
     eng::TextureCache::destroyInstance();
+    // Fonts hold their page textures: kept past the texture cache they would draw a dead
+    // context's pictures (black boxes) in the next run.
+    eng::BMFont::purgeCache();
+    eng::ParticleSystem::purgeParsedFiles();
     eng::NotificationCenter::destroyInstance();
     GameSkeletonCache::destoryGameSkeletonCache();
     SceneRouter::reset();

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace eng;
@@ -227,6 +228,30 @@ TEST_F(ParticleTest, LoadsFixtureAndRejectsBadFilesWithOneLine) {
         EXPECT_NE(lines[0].find(bad), std::string::npos) << lines[0];
     }
     setLogSink(nullptr);
+}
+
+// Files are parsed once, but one relative name found under two asset folders is two files.
+TEST_F(ParticleTest, ParsedFilesAreKeptPerResolvedPath) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sk_particle_paths_" + std::to_string(::getpid()));
+    const std::string body = FileUtils::getInstance()->getStringFromFile(fx("particles/burst.plist"));
+    for (const char* dir : {"a", "b"}) {
+        fs::create_directories(root / dir / "fx");
+        std::string text = body;
+        const std::string from = "<key>maxParticles</key><integer>10</integer>";
+        text.replace(text.find(from), from.size(),
+                     std::string("<key>maxParticles</key><integer>") + (dir[0] == 'a' ? "11" : "22") + "</integer>");
+        ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically((root / dir / "fx/p.plist").string(), text.data(), text.size()));
+    }
+    const std::vector<std::string> saved = FileUtils::getInstance()->getSearchPaths();
+    FileUtils::getInstance()->setSearchPaths({(root / "a").string()});
+    EXPECT_EQ(ParticleSystem::create("fx/p.plist")->getTotalParticles(), 11);
+    EXPECT_EQ(ParticleSystem::create("fx/p.plist")->getTotalParticles(), 11);
+    FileUtils::getInstance()->setSearchPaths({(root / "b").string()});
+    EXPECT_EQ(ParticleSystem::create("fx/p.plist")->getTotalParticles(), 22);
+    FileUtils::getInstance()->setSearchPaths(saved);
+    ParticleSystem::purgeParsedFiles();
+    fs::remove_all(root);
 }
 
 TEST(ParticleConfig, RejectsOutOfRangeValues) {

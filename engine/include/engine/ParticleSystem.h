@@ -24,6 +24,8 @@ public:
     ~ParticleSystem() override;
 
     bool initWithFile(const std::string& plistFile);
+    /// Forgets the files parsed so far (each file is read once per process otherwise).
+    static void purgeParsedFiles();
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);
 
     const ParticleConfig& getConfig() const { return config_; }

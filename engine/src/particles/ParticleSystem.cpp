@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace eng {
 
@@ -49,6 +50,27 @@ ParticleSystem::~ParticleSystem() {
     if (texture_) texture_->release();
 }
 
+namespace {
+
+// A parsed emitter file. The embedded picture's text is kept beside the settings rather than in
+// them, so each system made from the file copies only the small settings.
+struct ParsedParticleFile {
+    ParticleConfig config;
+    std::string imageData;
+};
+
+// Files are parsed once per process: a hit effect can make several systems a frame, and
+// reading and parsing the plist each time dominated the frame. Keyed by the resolved path, so
+// two search paths holding one relative name never share an entry. Failures are not kept.
+std::map<std::string, ParsedParticleFile>& parsedFiles() {
+    static auto* files = new std::map<std::string, ParsedParticleFile>();
+    return *files;
+}
+
+} // namespace
+
+void ParticleSystem::purgeParsedFiles() { parsedFiles().clear(); }
+
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
     FileUtils* fu = FileUtils::getInstance();
@@ -60,19 +82,29 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         return true; // a visible nothing rather than a crash in the caller
     };
     if (!fu->isFileExist(plistFile)) return reject("file not found");
-    PlistResult pr = parsePlist(fu->getStringFromFile(plistFile), plistFile);
-    if (!pr.ok) return reject(pr.error);
-    if (pr.root.getType() != Value::Type::Map) return reject("the root is not a dictionary");
-    ParticleConfig cfg;
-    std::string err;
-    if (!parseParticleConfig(pr.root.asValueMap(), cfg, err)) return reject(err);
+    const std::string resolved = fu->fullPathForFilename(plistFile);
+    auto& files = parsedFiles();
+    auto found = files.find(resolved);
+    if (found == files.end()) {
+        PlistResult pr = parsePlist(fu->getStringFromFile(plistFile), plistFile);
+        if (!pr.ok) return reject(pr.error);
+        if (pr.root.getType() != Value::Type::Map) return reject("the root is not a dictionary");
+        ParsedParticleFile parsed;
+        std::string err;
+        if (!parseParticleConfig(pr.root.asValueMap(), parsed.config, err)) return reject(err);
+        parsed.imageData = std::move(parsed.config.textureImageData);
+        parsed.config.textureImageData.clear();
+        found = files.emplace(resolved, std::move(parsed)).first;
+    }
+    const ParticleConfig& cfg = found->second.config;
+    const std::string& imageData = found->second.imageData;
 
     std::string dir = FileUtils::directoryOf(plistFile);
     TextureCache* tc = TextureCache::getInstance();
     Texture2D* tex = nullptr;
     if (!cfg.textureFileName.empty() && fu->isFileExist(dir + cfg.textureFileName)) {
         tex = tc->addImage(dir + cfg.textureFileName);
-    } else if (!cfg.textureImageData.empty()) {
+    } else if (!imageData.empty()) {
         // Embedded pictures are cached per file: two emitters may embed different pictures
         // under the same name.
         std::string key = plistFile + "#" + cfg.textureFileName;
@@ -80,7 +112,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         if (!tex) {
             std::vector<uint8_t> picture;
             Image img;
-            if (!unpackParticleTexture(cfg.textureImageData, picture, err) || !tc->decode(picture, img, err)) {
+            std::string err;
+            if (!unpackParticleTexture(imageData, picture, err) || !tc->decode(picture, img, err)) {
                 logOnce("particles-texture:" + plistFile, "particles " + plistFile + ": " + err);
                 tex = standIn(key, plistFile);
             } else if ((tex = Texture2D::createWithImage(img, key))) {
