@@ -10,8 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
-#include "gamedata/AchieveDataManager.h"
 #include "gamedata/GameMath.h"
+#include "gamedata/ShopRules.h"
 #include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"
 #include "ui/ButtonFeel.h"
@@ -29,8 +29,6 @@ constexpr int kMaxLevel = TecDataManager::kMaxLevel;
 constexpr int kFirstCarTec = 2010;
 constexpr int kSideWeaponTec = 2012;
 constexpr int kMainWeaponTec = 2011;
-// Achievement counter of technology upgrades.
-constexpr int kUpgradeAchievement = 3;
 const Vec2 kMaxPos(0, -93);
 const Vec2 kEffectPos(0, 33);
 
@@ -217,25 +215,19 @@ void EquNode::clickUpgradeBtn(Ref*, ui::TouchEventType type) {
 }
 
 void EquNode::upgradeEqu() {
-    TecDataManager* tec = TecDataManager::getInstance();
-    UserDataManager* user = UserDataManager::getInstance();
-    const int level = tec->getTecLv(m_tecId);
+    const int level = TecDataManager::getInstance()->getTecLv(m_tecId);
     // The tutorial presses the first tile by notification; a maxed or locked tile has no
     // next level to sell.
-    if (level < 0 || level >= kMaxLevel) return;
-    const int price = tec->getTecUpPrice(m_tecId, level);
-    if (user->getMoney() < price) {
+    const ShopAnswer answer = ShopRules::upgradeTec(m_tecId);
+    if (answer == ShopAnswer::TooFewCoins) {
         if (TipLayer* tip = TipLayer::create()) {
-            tip->setTipString(user->getStringTextByKey("tip_str_[5]"));
+            tip->setTipString(UserDataManager::getInstance()->getStringTextByKey("tip_str_[5]"));
             tip->showMoneyShopBtn();
             NotificationCenter::getInstance()->postNotification(note::popLayer, tip);
         }
         return;
     }
-    user->addMoney(-price);
-    tec->upTecLv(m_tecId);
-    tec->saveTecData();
-    user->saveUserData();
+    if (answer != ShopAnswer::Done) return;
     addPip(level);
     setUpgradeState();
     // Keep this tile alive through the observers it wakes.
@@ -243,9 +235,6 @@ void EquNode::upgradeEqu() {
     NotificationCenter* nc = NotificationCenter::getInstance();
     nc->postNotification(note::updateMoney);
     playUpeffect();
-    AchieveDataManager* ach = AchieveDataManager::getInstance();
-    ach->addAchieveNum(kUpgradeAchievement, 1);
-    ach->saveAchieveData();
     if (m_tecId == kMainWeaponTec) nc->postNotification(note::upCarMainWeapon);
     else if (m_tecId == kSideWeaponTec) nc->postNotification(note::upCarSideWeapon);
     release();

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "gamedata/GameMath.h"
 #include "gamedata/RoleDataManager.h"
+#include "gamedata/ShopRules.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 #include "ui/ButtonFeel.h"
@@ -276,26 +277,22 @@ void PrepareLayer::clickPlayBtn(Ref*, ui::TouchEventType type) {
         SceneRouter::goToBattle();
         return;
     }
-    RoleDataManager* cars = RoleDataManager::getInstance();
-    const int price = cars->getRoleCarPrice(id);
-    const int unlockLv = cars->getRoleCarUnlockLv(id);
-    if (user->getSimpleComLv() < unlockLv) {
+    const ShopAnswer answer = ShopRules::canBuyCar(id);
+    if (answer == ShopAnswer::ProgressTooLow) {
         sound->playEffect("sound/click_btn_1.mp3");
-        postTip(fillNumbers(user->getStringTextByKey("tip_str_[14]"), {unlockLv}));
-    } else if (user->getDiamond() < price) {
+        postTip(fillNumbers(user->getStringTextByKey("tip_str_[14]"), {RoleDataManager::getInstance()->getRoleCarUnlockLv(id)}));
+    } else if (answer == ShopAnswer::TooFewDiamonds) {
         sound->playEffect("sound/click_btn_1.mp3");
         postTip(user->getStringTextByKey("tip_str_[6]"));
-    } else {
-        unlockCar(id, price);
+    } else if (answer == ShopAnswer::Done) {
+        unlockCar(id, RoleDataManager::getInstance()->getRoleCarPrice(id));
     }
 }
 
-void PrepareLayer::unlockCar(int carId, int price) {
+// The price is the one the button showed; the rule pays the table's, which is the same.
+void PrepareLayer::unlockCar(int carId, int /*price*/) {
+    if (ShopRules::buyCar(carId) != ShopAnswer::Done) return;
     GameSound::getInstance()->playEffect("sound/unlock_car.mp3");
-    UserDataManager* user = UserDataManager::getInstance();
-    user->addDiamond(-price);
-    user->unlockCar(carId);
-    user->saveUserData();
     const int page = m_pageView->getCurrentPageIndex();
     if (page >= 0 && page < int(m_cars.size())) m_cars[size_t(page)]->unlockCar();
     updateCarState(page);

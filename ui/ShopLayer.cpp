@@ -11,6 +11,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 #include "gamedata/RoleDataManager.h"
+#include "gamedata/ShopRules.h"
 #include "gamedata/UserDataManager.h"
 #include "ui/ButtonFeel.h"
 #include "ui/CommonLayer.h"
@@ -184,9 +185,7 @@ void ShopLayer::selectCar(int index) {
     item->addChild(m_selectBox, 5, kSelectBoxTag);
     if (Sprite* state = statePicture(index)) state->setSpriteFrame("car_shop/select.png");
     m_selectedIndex = index;
-    UserDataManager* user = UserDataManager::getInstance();
-    user->setFightCarId(kFirstCar + index);
-    user->saveUserData();
+    ShopRules::chooseCar(kFirstCar + index);
     refreshAttributes(kFirstCar + index);
 }
 
@@ -229,13 +228,9 @@ void ShopLayer::clickBuyBtn(Ref* sender, ui::TouchEventType type) {
         }
         return;
     }
-    const int price = cars->getRoleCarPrice(id);
-    const int unlockLv = cars->getRoleCarUnlockLv(id);
-    if (user->getSimpleComLv() >= unlockLv && user->getDiamond() >= price) {
+    const ShopAnswer answer = ShopRules::buyCar(id);
+    if (answer == ShopAnswer::Done) {
         GameSound::getInstance()->playEffect("sound/unlock_car.mp3");
-        user->addDiamond(-price);
-        user->unlockCar(id);
-        user->saveUserData();
         NotificationCenter::getInstance()->postNotification(note::updateDiamond);
         buy->loadTextures("car_shop/btn_1.png", "car_shop/btn_1.png", "car_shop/btn_1.png", ui::TextureResType::Plist);
         if (Node* state = buy->getChildByTag(kStateTag)) state->setVisible(true);
@@ -245,7 +240,7 @@ void ShopLayer::clickBuyBtn(Ref* sender, ui::TouchEventType type) {
         return;
     }
     GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-    if (user->getSimpleComLv() < unlockLv) postTip(fillNumbers(user->getStringTextByKey("tip_str_[14]"), {unlockLv}));
+    if (answer == ShopAnswer::ProgressTooLow) postTip(fillNumbers(user->getStringTextByKey("tip_str_[14]"), {cars->getRoleCarUnlockLv(id)}));
     else postTip(user->getStringTextByKey("tip_str_[6]"));
 }
 

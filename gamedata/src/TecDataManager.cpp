@@ -95,6 +95,12 @@ bool TecDataManager::loadLevels(const std::vector<uint8_t>& bytes) {
     return rewrite;
 }
 
+void TecDataManager::setLevels(const Levels& levels) {
+    for (size_t i = 0; i < levels_.size(); ++i) levels_[i] = std::clamp(levels[i], -1, kMaxLevel);
+    for (int i : {kArmour, kMainWeapon}) levels_[static_cast<size_t>(i)] = std::max(0, levels_[static_cast<size_t>(i)]);
+    levels_[kWingmanC] = 0;
+}
+
 void TecDataManager::initTecInfo() {
     unlockLv_.clear();
     unlockPrice_.clear();

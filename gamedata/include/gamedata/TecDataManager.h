@@ -24,6 +24,14 @@ public:
     bool saveTecData();
     static std::string getSavePath();
 
+    using Levels = std::array<int, kCount>;
+    /// Every level, ids 2001..2013 in order.
+    const Levels& getLevels() const { return levels_; }
+    /// Takes `levels` in memory only, held to -1..10 (armour and main weapon never locked,
+    /// 2013 always 0); nothing is saved. For what-if estimates, which put the levels they
+    /// started from back the same way, and for tests that set up a garage.
+    void setLevels(const Levels& levels);
+
     /// -1 locked, 0..10 unlocked at that level.
     int getTecLv(int id) const;
     void upTecLv(int id);
