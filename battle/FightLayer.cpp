@@ -265,8 +265,10 @@ void FightLayer::touchMoved(Touch* touch) {
     m_role->setCarDirect(dx);
 }
 
+float FightLayer::panOffset(float carX) { return (360.f - carX) / 290.f * 50.f; }
+
 void FightLayer::panWorld(float carX) {
-    const float worldX = (360.f - carX) / 290.f * 50.f;
+    const float worldX = panOffset(carX);
     for (Node* n : {static_cast<Node*>(m_bgLayer), static_cast<Node*>(m_objectLayer),
                     static_cast<Node*>(m_lowerBulletLayer), static_cast<Node*>(m_topLayer),
                     static_cast<Node*>(m_bossLayer)})

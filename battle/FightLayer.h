@@ -135,6 +135,9 @@ public:
     eng::Vec2 getRoleCarConvertPos() const;
     eng::Vec2 getObjectWorldPos(const eng::Vec2& p) const;
     eng::Vec2 getObjectNodePos(const eng::Vec2& p) const;
+    /// How far the road and everything on it is shifted sideways while the car is at `carX`
+    /// (the view leans with the car, a sixth of its way from the middle).
+    static float panOffset(float carX);
     int getFightPer() const;
     void updateRoleHp(int hp, float maxHp);
     void updateScore();
