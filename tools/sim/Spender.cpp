@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -156,9 +157,19 @@ int GreedySpender::strongestOwnedCar(double hit) const {
 
 std::vector<Purchase> GreedySpender::spend(double hit) {
     std::vector<Purchase> bought;
-    UserDataManager* user = UserDataManager::getInstance();
+    // Upgrades count towards an achievement, whose reward may buy more: round after round
+    // until a round buys nothing.
+    for (size_t before = SIZE_MAX; before != bought.size();) {
+        before = bought.size();
+        claimRewards(bought);
+        buyCars(hit, bought);
+        buyUpgrades(hit, bought);
+    }
+    return bought;
+}
+
+void GreedySpender::claimRewards(std::vector<Purchase>& bought) {
     AchieveDataManager* ach = AchieveDataManager::getInstance();
-    // Rewards first: they are free and may pay for the rest.
     for (bool again = true; again;) {
         again = false;
         for (int n = 1; n <= AchieveDataManager::kCount; ++n) {
@@ -168,7 +179,11 @@ std::vector<Purchase> GreedySpender::spend(double hit) {
             again = true;
         }
     }
-    // Cars: the strongest one for sale that beats the strongest owned one.
+}
+
+void GreedySpender::buyCars(double hit, std::vector<Purchase>& bought) {
+    // The strongest car for sale, when it beats the strongest one owned.
+    UserDataManager* user = UserDataManager::getInstance();
     for (bool again = true; again;) {
         again = false;
         const double owned = estimateGear(strongestOwnedCar(hit), hit).value();
@@ -190,7 +205,10 @@ std::vector<Purchase> GreedySpender::spend(double hit) {
         }
     }
     if (const int car = strongestOwnedCar(hit); car != user->getFightCardId()) ShopRules::chooseCar(car);
-    // Upgrades: the most strength per coin among those the coins reach, until none is left.
+}
+
+void GreedySpender::buyUpgrades(double hit, std::vector<Purchase>& bought) {
+    // The most strength per coin among the upgrades the coins reach, until none is left.
     TecDataManager* tec = TecDataManager::getInstance();
     for (;;) {
         int pick = 0;
@@ -203,10 +221,9 @@ std::vector<Purchase> GreedySpender::spend(double hit) {
                 pick = id;
             }
         }
-        if (!pick) break;
+        if (!pick) return;
         const int price = tec->getTecUpPrice(pick, tec->getTecLv(pick));
-        if (ShopRules::upgradeTec(pick) != ShopAnswer::Done) break;
+        if (ShopRules::upgradeTec(pick) != ShopAnswer::Done) return;
         bought.push_back({Purchase::Kind::Upgrade, pick, price, 0});
     }
-    return bought;
 }

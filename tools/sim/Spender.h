@@ -46,4 +46,9 @@ public:
     double upgradeValue(int id, double hit) const;
     /// The owned car with the most strength.
     int strongestOwnedCar(double hit) const;
+
+private:
+    void claimRewards(std::vector<Purchase>& bought);
+    void buyCars(double hit, std::vector<Purchase>& bought);
+    void buyUpgrades(double hit, std::vector<Purchase>& bought);
 };

@@ -49,6 +49,7 @@ struct Options {
     uint32_t seed = 1;
     std::string out = "balance-report";
     std::string assets;
+    std::string saves; ///< where the players' save folders go (they are thrown away)
     bool probes = true;
     bool plots = true;
     bool logBattles = false;
@@ -70,6 +71,8 @@ const char* const kUsage =
     "  --seed S         the campaign's seed; the same seed replays the same report (default 1)\n"
     "  --out DIR        where the report goes (default balance-report)\n"
     "  --assets DIR     the game's asset folder (default: the build's)\n"
+    "  --saves DIR      where the players' throwaway save folders go (default: a folder in\n"
+    "                   /dev/shm, else in the report folder)\n"
     "  --no-probes      skip the what-if battles (level 1 after the tutorial; difficulties 2 and 3\n"
     "                   at the gear that cleared a level on difficulty 1)\n"
     "  --no-plots       do not run tools/sim/report.py (plots and HTML need python3-matplotlib)\n"
@@ -132,6 +135,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             if (!value(o.out)) return error = "--out needs a folder", std::nullopt;
         } else if (a == "--assets") {
             if (!value(o.assets)) return error = "--assets needs a folder", std::nullopt;
+        } else if (a == "--saves") {
+            if (!value(o.saves)) return error = "--saves needs a folder", std::nullopt;
         } else if (a == "--no-probes") {
             o.probes = false;
         } else if (a == "--no-plots") {
@@ -168,11 +173,12 @@ std::string selfPath() {
 /// One player's campaign in this process: its rows to players/player_N.csv, its lines to stdout.
 int runWorker(const Options& o) {
     const std::string stem = playerStem(o, o.player);
+    const std::string saves = (fs::path(o.saves) / fs::path(stem).filename()).string();
     std::error_code ec;
-    fs::remove_all(stem, ec);
-    fs::create_directories(stem, ec);
+    fs::remove_all(saves, ec);
+    fs::create_directories(saves, ec);
     if (ec) {
-        std::fprintf(stderr, "skarnwell-sim: cannot make %s: %s\n", stem.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "skarnwell-sim: cannot make %s: %s\n", saves.c_str(), ec.message().c_str());
         return 2;
     }
     // The engine's warnings go to stderr, which the simulator points at players/player_N.log.
@@ -187,7 +193,7 @@ int runWorker(const Options& o) {
     setup.battleCap = o.battles;
     setup.probes = o.probes;
     setup.assets = o.assets;
-    setup.saveDir = stem;
+    setup.saveDir = saves;
     int rc = 0;
     {
         Campaign campaign(setup);
@@ -200,7 +206,7 @@ int runWorker(const Options& o) {
         std::printf("done: player=%d finished=%d\n", o.player, campaign.finished() ? 1 : 0);
         if (!csv) rc = 1;
     }
-    fs::remove_all(stem, ec);
+    fs::remove_all(saves, ec);
     return rc;
 }
 
@@ -258,7 +264,7 @@ bool spawn(const Options& o, int player, Worker& w) {
                                      "--seed",         std::to_string(o.seed),          "--levels",
                                      std::to_string(o.levels),      "--difficulty",     std::to_string(o.difficulty),
                                      "--battles",      std::to_string(o.battles),       "--out", o.out, "--assets",
-                                     o.assets};
+                                     o.assets,         "--saves",    o.saves};
     if (!o.probes) args.push_back("--no-probes");
     const pid_t pid = fork();
     if (pid < 0) {
@@ -313,6 +319,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.jobs == 0) o.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Saves are written often (every purchase, every result) and never kept: memory is the
+    // place for them where the system offers it.
+    bool ownSaves = false;
+    if (o.saves.empty()) {
+        ownSaves = true;
+        if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+            o.saves = "/dev/shm/skarnwell-sim-" + std::to_string(::getpid());
+        else
+            o.saves = (fs::path(o.out) / "players" / "saves").string();
+    }
+    fs::create_directories(o.saves, ec);
+    if (ec) {
+        std::fprintf(stderr, "skarnwell-sim: cannot make %s: %s\n", o.saves.c_str(), ec.message().c_str());
+        return 2;
+    }
     const bool tty = isatty(STDERR_FILENO);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -394,6 +415,7 @@ int main(int argc, char** argv) {
     }
     const double wall = elapsed();
     progress(true);
+    if (ownSaves) fs::remove_all(o.saves, ec);
 
     // One table in player order, then the summary.
     std::vector<BattleRecord> records;
