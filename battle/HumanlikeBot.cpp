@@ -335,7 +335,7 @@ void HumanlikeBot::steer(float carX) {
     const float wanted = std::clamp((m_targetX - carX) * 0.35f, -vmax, vmax);
     m_fingerSpeed += std::clamp(wanted - m_fingerSpeed, -amax, amax);
     const float x = std::clamp(m_finger.x + m_fingerSpeed, 0.f, kScreen.size.width);
-    if (std::abs(x - m_finger.x) < 0.25f) return;
+    if (x == m_finger.x) return;
     m_finger.x = x;
     Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(kTouchId, m_finger);
 }
