@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
 #include "gamedata/AchieveDataManager.h"
+#include "gamedata/ShopRules.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 #include "ui/ButtonFeel.h"
@@ -160,15 +161,8 @@ void AchievementLayer::clickReceiveBtn(Ref* sender, ui::TouchEventType type) {
     case ui::TouchEventType::Ended: {
         buttonfeel::release(btn);
         const int n = btn->getTag();
-        AchieveDataManager* ach = AchieveDataManager::getInstance();
-        if (n < 1 || n > kRows || !ach->checkAchieveComplete(n))
+        if (n < 1 || n > kRows || ShopRules::claimAchievement(n) != ShopAnswer::Done)
             return;
-        UserDataManager* user = UserDataManager::getInstance();
-        user->addMoney(ach->getAchieveMoneyReward(n));
-        user->addDiamond(ach->getAchieveDiamondReward(n));
-        user->saveUserData();
-        ach->addAchieveLv(n);
-        ach->saveAchieveData();
         // The row first: a finished row replaces its children, and the burst plays over it.
         updateAchieveNode(n - 1);
         showGetReward(n);
