@@ -37,8 +37,8 @@ const Vec2 kExitMove(-720, 0);
 constexpr float kExitSeconds = 0.1f;
 constexpr float kBobSeconds = 0.5f;
 constexpr int kMarkZ = 3;
-// Only the stencil's shape matters.
-const Color4F kStencilColour{1, 1, 1, 0};
+// Only the stencil's shape matters, but a stencil keeps only pixels with some alpha.
+const Color4F kStencilColour{1, 1, 1, 1};
 
 /// The longest prefix of `s` within `n` bytes that does not end inside a UTF-8 sequence, so a
 /// half-revealed line never hands the font a broken character.
