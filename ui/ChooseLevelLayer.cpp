@@ -16,6 +16,7 @@
 
 #include "ui/PrepareLayer.h"
 #include "ui/GuideLayer.h"
+#include "ui/OpenNewLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,12 +291,21 @@ void ChooseLevelLayer::showOpenNewLevel() {
 }
 
 void ChooseLevelLayer::revealNewLevel(int passed) {
-    // The animated drawing of the new path is not part of the game yet: the path lights at
-    // once and the reveal is over (what its "showOpenLevelOver" would do when it ends).
     const int k = passed / 5, j = passed - 5 * k;
-    if (Node* chapter = getChapterNode(k); chapter && j >= 1 && j <= 4)
-        lightPath(chapter->getChildByTag(10 * k + 10 + j), k + 1, j);
-    showOpenNewLevelOver(nullptr);
+    Node* chapter = getChapterNode(k);
+    Node* path = chapter && j >= 1 && j <= 4 ? chapter->getChildByTag(10 * k + 10 + j) : nullptr;
+    if (!path) {
+        // No path leads to the new level (the first of a chapter): it opens at once.
+        showOpenNewLevelOver(nullptr);
+        return;
+    }
+    // Drawn right above the path's own picture, below the level nodes; it posts
+    // "showOpenLevelOver" when done.
+    OpenNewLevel* reveal = OpenNewLevel::create();
+    const Size s = path->getContentSize();
+    reveal->setPosition(s.width / 2, s.height / 2);
+    path->addChild(reveal, 0, kRevealTag);
+    reveal->setInfo(k + 1, j);
 }
 
 void ChooseLevelLayer::showOpenNewLevelOver(Ref*) {
@@ -331,6 +341,8 @@ void ChooseLevelLayer::changeLevelHard(Ref*) {
     m_highlight = nullptr;
     unschedule(kBossEffectKey);
     m_touchArmed.fill(false);
+    // A reveal cut short by the rebuild never reports its end; the new map has none.
+    m_clickEnabled = true;
     buildPages();
     m_pageView->setCurrentPageIndex(pageForPassed(UserDataManager::getInstance()->getCurHardCompleteLevel()));
 }

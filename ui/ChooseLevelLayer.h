@@ -29,6 +29,8 @@ public:
     static constexpr int kNumberTag = 998;
     /// Tag of the lit picture laid over a path.
     static constexpr int kLitPathTag = 997;
+    /// Tag of the reveal drawing the path to a newly opened level.
+    static constexpr int kRevealTag = 996;
     /// A touch that moves further than this (either axis) was a swipe, not a choice.
     static constexpr float kTapSlop = 10.0f;
     /// Side of the square around a level node that counts as touching it.

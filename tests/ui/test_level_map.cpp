@@ -7,6 +7,7 @@
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
 #include "ui/GuideLayer.h"
+#include "ui/OpenNewLevel.h"
 
 using namespace eng;
 
@@ -18,10 +19,17 @@ protected:
         return dynamic_cast<LabelBMFont*>(map->getLevelNode(level)->getChildByTag(ChooseLevelLayer::kNumberTag));
     }
     Node* badge(int level) { return map->getLevelNode(level)->getChildByTag(ChooseLevelLayer::kBadgeTag); }
+    /// Lit by the map, or drawn whole by a finished reveal.
     bool pathLit(int from) {
         const int k = (from - 1) / 5, j = from - 5 * k;
         Node* path = map->getChapterNode(k)->getChildByTag(10 * k + 10 + j);
-        return path && path->getChildByTag(ChooseLevelLayer::kLitPathTag) != nullptr;
+        if (!path) return false;
+        auto* reveal = dynamic_cast<OpenNewLevel*>(path->getChildByTag(ChooseLevelLayer::kRevealTag));
+        return path->getChildByTag(ChooseLevelLayer::kLitPathTag) != nullptr || (reveal && reveal->isOver());
+    }
+    /// Steps until the map's reveal of a new level is over.
+    void finishReveal() {
+        for (int i = 0; i < 600 && !map->isClickEnabled(); ++i) director()->step(1);
     }
     /// Progress on difficulty `hard`: levels 1..passed won with the given ratings (repeating).
     void progress(int hard, int passed, std::initializer_list<int> ratings = {2}) {
@@ -53,6 +61,7 @@ TEST_F(LevelMapTest, SevenPassedOnNormalAfterAFirstWinOnLevelSeven) {
     EXPECT_FALSE(g_GameInfo.isNewComplete) << "consumed";
     user->reload();
     EXPECT_FALSE(user->getOpenNewLevel()) << "the pending reveal is consumed and saved";
+    finishReveal();
 
     for (int l = 1; l <= 7; ++l) {
         const char* want = l % 3 == 1 ? "choose_level_layer/s_pass.png" : "choose_level_layer/hard_2_nor_pass.png";

@@ -20,6 +20,7 @@
 #include "ui/GuideLayer.h"
 #include "ui/LotteryLayer.h"
 #include "ui/LotteryRewardLayer.h"
+#include "ui/OpenNewLevel.h"
 #include "ui/PrepareLayer.h"
 
 using namespace eng;
@@ -154,11 +155,19 @@ TEST_F(TitleToMapScenario, ANewPlayerIsGuidedThroughTwoBattlesAnUpgradeALotteryD
     const int coinsWon = user->getMoney() - coinsAtStart;
     EXPECT_GT(coinsWon, 0);
 
-    // Back on the map: level 2 is open and the map tutorial points at level 2.
+    // Back on the map: the path to level 2 is drawn, then the map tutorial points at level 2.
     awaitMenu();
     ASSERT_FALSE(HasFatalFailure());
+    OpenNewLevel* reveal = nullptr;
+    Node* path = map->getChapterNode(0)->getChildByTag(11);
+    ASSERT_NE(path, nullptr);
+    reveal = find<OpenNewLevel>(path);
+    ASSERT_NE(reveal, nullptr) << "the reveal of level 2 plays on the path from level 1";
+    EXPECT_FALSE(menu->getLayerStack().empty()) << "the map is blocked while it plays";
+    EXPECT_EQ(find<GuideLayer>(menu), nullptr);
     GuideLayer* mapGuide = nullptr;
     ASSERT_TRUE(stepUntil([&] { return (mapGuide = find<GuideLayer>(menu)) != nullptr; }, 400));
+    EXPECT_TRUE(reveal->isOver());
     EXPECT_TRUE(shows(map->getLevelNode(2), "choose_level_layer/cur.png"));
     EXPECT_TRUE(menu->getLayerStack().empty()) << "the touch blocker is lifted";
     ASSERT_EQ(mapGuide->getSequence(), GuideLayer::Sequence::ChooseLevel);
