@@ -24,6 +24,7 @@ std::string usageText() {
            "  --level N           start story level N (1-25) directly\n"
            "  --challenge         start a challenge run directly\n"
            "  --autoplay          a simple bot holds the finger and steers\n"
+           "  --gallery           the object gallery: battle objects side by side (swipe or arrow keys)\n"
            "  --seed N            seed the shared random generator (replays a run)\n"
            "  --save-dir DIR      where the save files live\n"
            "  --assets DIR        the asset folder to read\n"
@@ -50,6 +51,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--challenge") o.challenge = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--gallery") o.gallery = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--frames") {
@@ -74,5 +76,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return fail("unknown switch: " + a);
         }
     }
+    if (o.gallery && (o.level > 0 || o.challenge)) return fail("--gallery cannot be combined with --level or --challenge");
     return r;
 }

@@ -15,6 +15,7 @@ struct Options {
     int level = 0;              ///< start this battle directly (1..25)
     bool challenge = false;
     bool autoplay = false;
+    bool gallery = false;      ///< open the object gallery instead of the title
     bool help = false;
     bool version = false;
 };

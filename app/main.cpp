@@ -1,6 +1,7 @@
 // skarnwell: the game. Plays in a window; headless for tests, simulations and screenshots.
 #include "app/AppDelegate.h"
 #include "app/FightScene.h"
+#include "app/GalleryScene.h"
 #include "common/GameInfo.h"
 #include "app/HomeScene.h"
 #include "app/Options.h"
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
         installSceneRoutes();
         HomeScene::preloadShared();
         d->runWithScene(FightScene::create());
+    } else if (opt.gallery) {
+        Director* d = Director::getInstance();
+        d->setAnimationInterval(1.0f / 60.0f);
+        d->setDesignResolution(720, 1280);
+        d->runWithScene(GalleryScene::create());
     } else {
         app.applicationDidFinishLaunching();
     }

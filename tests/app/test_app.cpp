@@ -212,9 +212,11 @@ TEST(Options, SwitchesParseAndBadOnesFail) {
     EXPECT_EQ(*ok.options.seed, 7u);
     EXPECT_EQ(ok.options.level, 3);
     EXPECT_TRUE(ok.options.challenge);
+    EXPECT_FALSE(ok.options.gallery);
+    EXPECT_TRUE(parseOptions({"--gallery", "--headless"}).options.gallery);
     for (auto bad : std::vector<std::vector<std::string>>{
              {"--fly"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--level", "26"}, {"--seed", "-1"},
-             {"--screenshot"}, {"--frames", "--headless"}}) {
+             {"--screenshot"}, {"--frames", "--headless"}, {"--gallery", "--level", "3"}, {"--challenge", "--gallery"}}) {
         ParseResult r = parseOptions(bad);
         EXPECT_FALSE(r.ok) << bad[0];
         EXPECT_FALSE(r.error.empty());

@@ -116,6 +116,16 @@ TEST_F(ProgramTest, ASeededHeadlessBattleReplaysFrameForFrameAndLeavesItsLastPic
     EXPECT_TRUE(isPng(dir / "b.png"));
 }
 
+TEST_F(ProgramTest, TheGallerySwitchOpensTheObjectGalleryAndNothingElse) {
+    RunResult r = run("--headless --gallery --frames 90 --screenshot " + quoted((dir / "g.png").string()) + " --save-dir " +
+                      saves("g"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(isPng(dir / "g.png"));
+    EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
+    EXPECT_EQ(linesStarting(r.out, "battle: "), "") << "no battle runs: " << r.out;
+    EXPECT_EQ(run("--headless --gallery --level 3 --save-dir " + saves("h")).exitCode, 2);
+}
+
 TEST_F(ProgramTest, WithoutASeedEachLaunchDrawsADifferentOne) {
     RunResult a = run("--headless --level 2 --frames 3 --save-dir " + saves("a"));
     RunResult b = run("--headless --level 2 --frames 3 --save-dir " + saves("b"));
