@@ -14,12 +14,14 @@
 #include "engine/RenderDevice.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 
 using namespace eng;
@@ -143,6 +145,38 @@ void BM_LoadEverySkeletonGroupAndAtlas(benchmark::State& state) {
     setCurrentDevice(nullptr);
 }
 BENCHMARK(BM_LoadEverySkeletonGroupAndAtlas)->Unit(benchmark::kMillisecond);
+
+// Bringing 50,000 nodes' per-frame steps in and out (a pool of bullets returning at once), and a
+// frame of them: schedule and unschedule are constant time each, the frame a straight walk.
+void BM_ScheduleUnschedule50kNodes(benchmark::State& state) {
+    const int n = 50000;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < n; ++i) nodes.push_back(new Node());
+    double scheduleMs = 0, frameMs = 0, unscheduleMs = 0;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    for (auto _ : state) {
+        Scheduler s;
+        auto t0 = Clock::now();
+        for (Node* node : nodes) s.scheduleUpdate(node, [node](float dt) { node->update(dt); }, false);
+        auto t1 = Clock::now();
+        s.update(1.0f / 60);
+        auto t2 = Clock::now();
+        // Every other one first, as pools return them, then the rest.
+        for (int i = 0; i < n; i += 2) s.unscheduleUpdate(nodes[size_t(i)]);
+        for (int i = 1; i < n; i += 2) s.unscheduleUpdate(nodes[size_t(i)]);
+        auto t3 = Clock::now();
+        scheduleMs += ms(t0, t1);
+        frameMs += ms(t1, t2);
+        unscheduleMs += ms(t2, t3);
+    }
+    double it = double(state.iterations());
+    state.counters["schedule_ms"] = scheduleMs / it;
+    state.counters["frame_ms"] = frameMs / it;
+    state.counters["unschedule_ms"] = unscheduleMs / it;
+    for (Node* node : nodes) node->release();
+}
+BENCHMARK(BM_ScheduleUnschedule50kNodes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 #pragma once
 // Per-frame steps and timers of every node. All times are in scaled seconds: the director
 // passes frame time x global time scale.
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -34,31 +35,55 @@ public:
     void performOnMainThread(std::function<void()> fn);
 
 private:
-    // Callbacks sit behind shared pointers so a step can run while the lists grow or drop it,
-    // without copying (and allocating) the callable every frame.
-    using Callback = std::shared_ptr<std::function<void(float)>>;
+    // Each target's pause flag and where its entries are, so scheduling, unscheduling and the
+    // per-frame pause check never search. Records keep their address (map nodes); entries
+    // point at them.
+    struct Record {
+        bool paused = false;
+        int update = -1;              // index in updates_, or -1
+        std::vector<uint32_t> timers; // indices in timers_ of its live timers
+        uint32_t stamp = 0;           // compaction pass that last remapped it
+    };
     struct Timer {
         void* target;
+        Record* rec;
         std::string key;
-        Callback fn;
+        uint32_t fn; // slot in fns_
         float interval;
         int repeat;
         float delay;
         double elapsed = 0;
         int timesFired = 0;
         bool delayDone = false;
-        bool paused = false;
         bool dead = false;
     };
     struct Update {
         void* target;
-        Callback fn;
-        bool paused;
+        Record* rec;
+        uint32_t fn;
         bool dead;
     };
+
+    Record& record(void* target);
+    uint32_t storeFn(std::function<void(float)> fn);
+    void releaseFn(uint32_t slot);
+    void destroyFreed();
+    struct Busy;
+    void killTimer(uint32_t index);
+    /// Drops dead entries when it is safe (not inside update) and worth it.
+    void compact(bool force);
+
+    std::unordered_map<void*, Record> records_;
     std::vector<Update> updates_;
     std::vector<Timer> timers_;
-    std::unordered_map<void*, bool> pausedTargets_;
+    size_t deadUpdates_ = 0, deadTimers_ = 0;
+    uint32_t stamp_ = 0;
+    // Callbacks live in slots that never move (a deque only grows at its end), so a step runs
+    // in place while it schedules or unschedules others; a slot freed during update is reused
+    // only after it, since the freed callback may be the one running.
+    std::deque<std::function<void(float)>> fns_;
+    std::vector<uint32_t> freeFns_, freed_;
+    int depth_ = 0; // public calls in progress (a callable's destructor may call in again)
     std::mutex queueMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
     std::vector<std::function<void()>> mainThreadRunning_;
