@@ -49,8 +49,9 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
         headless_ = true;
     }
     if (headless_ && !cfg.nullDevice && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // An ES context through GLX fails on these machines; EGL works everywhere.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // A window tries GLX first: EGL on X11 costs Mesa about 2 ms a frame. Where GLX gives no ES
+    // context (GLXBadFBConfig on some drivers) the window is made again through EGL, below.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, headless_ ? "1" : "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 
@@ -98,6 +99,14 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
     impl_->gl = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->gl && !headless_ && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
+        logInfo(std::string("no GL ES context through GLX (") + SDL_GetError() + "): trying EGL");
+        SDL_DestroyWindow(impl_->window); // unloads the GL library, so the next window loads EGL's
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
+        impl_->gl = SDL_GL_CreateContext(impl_->window);
+    }
     if (!impl_->gl) return fallBackToNull(std::string("no GL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(impl_->window, impl_->gl);
     if (!headless_) impl_->vsync = SDL_GL_SetSwapInterval(1) == 0;
