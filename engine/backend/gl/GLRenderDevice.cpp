@@ -5,6 +5,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -25,28 +26,28 @@ void main() {
     v_uv = a_uv;
 })";
 
-const char* kPlain = R"(
-precision mediump float;
+// Full precision where the fragment stage has it: a software rasteriser runs it faster than
+// medium precision (and ES 2 devices without it still build the programs).
+#define SK_FRAGMENT_PRECISION                                                                  \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+
+const char* kPlain = SK_FRAGMENT_PRECISION R"(
 varying vec4 v_color;
 varying vec2 v_uv;
 uniform sampler2D u_tex;
-uniform float u_threshold;
 void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_color; })";
 
-const char* kGrey = R"(
-precision mediump float;
+const char* kGrey = SK_FRAGMENT_PRECISION R"(
 varying vec4 v_color;
 varying vec2 v_uv;
 uniform sampler2D u_tex;
-uniform float u_threshold;
 void main() {
     vec4 c = texture2D(u_tex, v_uv) * v_color;
     float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     gl_FragColor = vec4(g, g, g, c.a);
 })";
 
-const char* kAlphaTest = R"(
-precision mediump float;
+const char* kAlphaTest = SK_FRAGMENT_PRECISION R"(
 varying vec4 v_color;
 varying vec2 v_uv;
 uniform sampler2D u_tex;
@@ -185,21 +186,36 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     boundFirst_ = -1;
     frameVertices_ = 0;
     stencilLevel_ = 0;
-    glViewport(0, 0, outW_, outH_);
+    // One clear of the whole surface with the scene's colour, then black letterbox bars. A
+    // scissored clear of the design area instead would be a full-screen quad to a software
+    // rasteriser: as much fill as a thousand sprites.
+    int x0 = int(std::lround(viewport_.origin.x)), x1 = int(std::lround(viewport_.origin.x + viewport_.size.width));
+    int top = int(std::lround(viewport_.origin.y)), bottom = int(std::lround(viewport_.origin.y + viewport_.size.height));
+    int y0 = outH_ - bottom, y1 = outH_ - top; // GL rows count from the bottom
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    // Letterbox: only the design area gets the scene's clear colour.
-    GLint vy = GLint(float(outH_) - viewport_.origin.y - viewport_.size.height);
-    glViewport(GLint(viewport_.origin.x), vy, GLsizei(viewport_.size.width), GLsizei(viewport_.size.height));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(viewport_.origin.x), vy, GLsizei(viewport_.size.width), GLsizei(viewport_.size.height));
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    glClearStencil(0);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glViewport(0, 0, outW_, outH_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int bars[4][4] = {{0, 0, x0, outH_}, {x1, 0, outW_ - x1, outH_}, {0, 0, outW_, y0}, {0, y1, outW_, outH_ - y1}};
+    bool scissored = false;
+    for (const auto& b : bars) {
+        if (b[2] <= 0 || b[3] <= 0) continue;
+        if (!scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            scissored = true;
+        }
+        glScissor(b[0], b[1], b[2], b[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    // Drawing is clipped to the viewport, so it needs no scissor.
+    glViewport(x0, y0, x1 - x0, y1 - y0);
 }
 
 void GLRenderDevice::setFrameVertices(const Vertex* verts, int count) {

@@ -10,6 +10,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +45,14 @@ bool SdlPlatform::hasGL() const { return impl_->glDevice != nullptr; }
 
 bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     cb_ = cb;
+#if defined(__GLIBC__)
+    // Frame storage freed at the top of the heap (the software rasteriser's binning memory) would
+    // be handed back to the system and faulted in again every frame: a fifth of a busy frame.
+    // Keep what was freed, and take large blocks from the heap rather than fresh mappings.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     headless_ = cfg.headless;
     bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!headless_ && !haveDisplay) {
