@@ -86,3 +86,41 @@ TEST_F(GLDeviceTest, DepthSortedAndMixedBatchesDrawInTheirOrder) {
     p = at(img, 450, 150);
     EXPECT_EQ(int(p[0]) + p[1] + p[2], 0);
 }
+
+TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) {
+    // A frame clips to its own masks whatever the frame before left in the stencil; an inner
+    // mask clips within the outer one, an inverted one outside it.
+    Renderer* r = Renderer::getInstance();
+    auto frame = [&](const std::vector<std::pair<Quad, int>>& masks, bool inverted) {
+        dev->beginFrame({0, 0, 0, 1});
+        int level = 0;
+        for (const auto& [mask, depth] : masks) {
+            level = depth;
+            r->addStencil(0, StencilOp::BeginWrite, level, inverted && level > 1);
+            r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &mask, 1);
+            r->addStencil(0, StencilOp::BeginTest, level, inverted && level > 1);
+        }
+        Quad all = box(0, 0, 1280, {255, 0, 0, 255});
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &all, 1);
+        for (; level > 0; --level) r->addStencil(0, StencilOp::End, level, inverted && level > 1);
+        r->flush(dev);
+        dev->endFrame();
+        Image img;
+        EXPECT_TRUE(platform.readPixels(img));
+        return img;
+    };
+    auto red = [&](const Image& img, int x, int y) { return at(img, x, y)[0] > 128; };
+    Image a = frame({{box(100, 100, 100, {255, 255, 255, 255}), 1}}, false);
+    EXPECT_TRUE(red(a, 150, 150));
+    EXPECT_FALSE(red(a, 350, 350));
+    Image b = frame({{box(300, 300, 100, {255, 255, 255, 255}), 1}}, false);
+    EXPECT_TRUE(red(b, 350, 350));
+    EXPECT_FALSE(red(b, 150, 150)) << "the last frame's mask still clipped";
+    Image c = frame({{box(100, 100, 300, {255, 255, 255, 255}), 1}, {box(150, 150, 50, {255, 255, 255, 255}), 2}}, false);
+    EXPECT_TRUE(red(c, 175, 175));
+    EXPECT_FALSE(red(c, 300, 300));
+    Image d = frame({{box(100, 100, 300, {255, 255, 255, 255}), 1}, {box(150, 150, 50, {255, 255, 255, 255}), 2}}, true);
+    EXPECT_FALSE(red(d, 175, 175));
+    EXPECT_TRUE(red(d, 300, 300));
+    EXPECT_FALSE(red(d, 500, 500));
+}

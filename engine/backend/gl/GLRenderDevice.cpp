@@ -188,19 +188,18 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     stencilLevel_ = 0;
     // One clear of the whole surface with the scene's colour, then black letterbox bars. A
     // scissored clear of the design area instead would be a full-screen quad to a software
-    // rasteriser: as much fill as a thousand sprites.
+    // rasteriser: as much fill as a thousand sprites. The stencil is cleared only by a frame
+    // that clips (see stencil()); depth is never used.
     int x0 = int(std::lround(viewport_.origin.x)), x1 = int(std::lround(viewport_.origin.x + viewport_.size.width));
     int top = int(std::lround(viewport_.origin.y)), bottom = int(std::lround(viewport_.origin.y + viewport_.size.height));
     int y0 = outH_ - bottom, y1 = outH_ - top; // GL rows count from the bottom
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glDepthMask(GL_TRUE);
-    glClearStencil(0);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glViewport(0, 0, outW_, outH_);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stencilClean_ = false; // undefined after a swap
     const int bars[4][4] = {{0, 0, x0, outH_}, {x1, 0, outW_ - x1, outH_}, {0, 0, outW_, y0}, {0, y1, outW_, outH_ - y1}};
     bool scissored = false;
     for (const auto& b : bars) {
@@ -313,6 +312,12 @@ void GLRenderDevice::fullScreenQuad() {
 void GLRenderDevice::stencil(StencilOp op, int level, bool inverted) {
     switch (op) {
     case StencilOp::BeginWrite:
+        if (level == 1 && !stencilClean_) {
+            glStencilMask(0xFF);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        stencilClean_ = false;
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         glStencilFunc(GL_EQUAL, level - 1, 0xFF);
@@ -331,8 +336,10 @@ void GLRenderDevice::stencil(StencilOp op, int level, bool inverted) {
     case StencilOp::End:
         if (level <= 1) {
             glStencilMask(0xFF);
+            glClearStencil(0);
             glClear(GL_STENCIL_BUFFER_BIT);
             glDisable(GL_STENCIL_TEST);
+            stencilClean_ = true;
         } else {
             // Put the outer level back where this mask raised it.
             glStencilMask(0xFF);

@@ -64,6 +64,7 @@ private:
     BlendFunc boundBlend_{0, 0};
     int stencilLevel_ = 0;
     bool writingMask_ = false;
+    bool stencilClean_ = false; // all zero: the next outermost mask needs no clear first
 };
 
 } // namespace eng
