@@ -134,7 +134,7 @@ std::vector<GalleryScene::Page> GalleryScene::pages() {
         p.entries.push_back({"wingman 2013 saw", [] { return wingman(WingmanId::kChainsaw); }, {}});
         // Its particles fly in screen points whatever the node's scale: shown whole at full
         // size from its nozzle down to where its cell ends.
-        p.entries.push_back({"flame", flame, Rect(-60, -470, 120, 470)});
+        p.entries.push_back({"flame", flame, Rect(-60, -470, 120, 470), true});
         for (int kind = 1; kind <= 4; ++kind)
             p.entries.push_back({"beam " + std::to_string(kind), [kind] { return beam(kind, 340); }, Rect(-45, -340, 90, 340)});
         out.push_back(std::move(p));
@@ -250,7 +250,10 @@ Node* GalleryScene::buildPage(const Page& page, int index) {
         object->setScale(scale);
         const Vec2 centre(cell.getMidX(), cell.getMinY() + kLabelHeight + (cellH - kLabelHeight) / 2);
         object->setPosition(centre - Vec2(b.getMidX(), b.getMidY()) * scale);
-        // Each object stays in its cell (flames and beams would reach into the next).
+        if (!e.clip) {
+            root->addChild(object);
+            continue;
+        }
         DrawNode* shape = DrawNode::create();
         shape->drawSolidRect(Vec2(cell.getMinX() + 4, cell.getMinY() + kLabelHeight), Vec2(cell.getMaxX() - 4, cell.getMaxY() - 4),
                              Color4F{1, 1, 1, 1});
@@ -268,6 +271,16 @@ const std::vector<GalleryScene::Placed>& GalleryScene::getPlaced(int index) cons
 
 void GalleryScene::showPage(int index) {
     if (m_pageView && index >= 0 && index < m_pageView->getPageCount()) m_pageView->setCurrentPageIndex(index);
+}
+
+void GalleryScene::visit(const Affine& parentTransform, bool parentDirty) {
+    // Only the pages on screen are drawn (two while one turns).
+    if (m_pageView)
+        for (Node* page : m_pageView->getPages()) {
+            const float left = page->convertToWorldSpace(Vec2()).x;
+            page->setVisible(left < 720 && left + 720 > 0);
+        }
+    LayerStackScene::visit(parentTransform, parentDirty);
 }
 
 void GalleryScene::onExit() {

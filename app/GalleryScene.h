@@ -23,6 +23,8 @@ public:
         std::function<eng::Node*()> make;
         /// The box the object takes around its origin; empty to measure its pictures.
         eng::Rect bounds;
+        /// Keep it inside its cell (particles fly in screen points, whatever the scale).
+        bool clip = false;
     };
     struct Page {
         std::string title;
@@ -44,6 +46,7 @@ public:
     bool init() override;
     void loadingOver(eng::Ref* sender) override;
     void onExit() override;
+    void visit(const eng::Affine& parentTransform, bool parentDirty) override;
 
     /// What the gallery shows, page by page.
     static std::vector<Page> pages();
