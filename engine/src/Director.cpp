@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/ActionManager.h"
+#include "engine/Node.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/RenderDevice.h"
@@ -35,6 +36,7 @@ void Director::destroyInstance() {
         d->running_->release();
         d->running_ = nullptr;
     }
+    d->setOverlay(nullptr);
     d->events_->removeAllEventListeners();
     AutoreleasePool::current().drain();
     d->actions_->removeAllActions();
@@ -86,6 +88,13 @@ void Director::applyPendingScene() {
         old->release();
     }
     running_->onEnter();
+}
+
+void Director::setOverlay(Node* overlay) {
+    if (overlay == overlay_) return;
+    if (overlay) overlay->retain();
+    if (overlay_) overlay_->release();
+    overlay_ = overlay;
 }
 
 void Director::setTimeScale(float s) { scheduler_->setTimeScale(s); }
@@ -149,6 +158,7 @@ void Director::draw() {
     if (!running_) return;
     Node::s_visitGlobalZ = 0;
     running_->visit(Affine{}, false);
+    if (overlay_) overlay_->visit(Affine{}, false);
     if (!drawing_ || !dev) {
         r->discard();
         return;

@@ -1,7 +1,10 @@
 // Bitmap-font and vector-font labels: layout by kerning, spacing, lines and alignment; the
 // fallback when a font is missing; rasterised text with wrapping and effects.
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Texture2D.h"
 #include "engine/ui/BMFont.h"
 #include "engine/ui/LabelBMFont.h"
 #include "engine/ui/LabelTTF.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace eng;
@@ -152,4 +156,91 @@ TEST_F(LabelTest, MissingVectorFontFallsBackAndLogsOnce) {
     EXPECT_TRUE(a->usesFallbackFont());
     EXPECT_NE(a->getTexture(), nullptr);
     EXPECT_EQ(linesMentioning("font/missing.ttf"), 1);
+}
+
+namespace {
+/// Of the pixels with any ink, the share only partly covered: the soft edge of the glyphs.
+float softEdgeShare(const Image& img) {
+    int inked = 0, partial = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) {
+        if (img.rgba[i] == 0) continue;
+        ++inked;
+        partial += img.rgba[i] < 240;
+    }
+    return inked ? float(partial) / float(inked) : 1.0f;
+}
+} // namespace
+
+TEST_F(LabelTest, VectorTextAtAScaleKeepsItsLayoutAndGainsPixels) {
+    if (!fallbackFaceAvailable()) GTEST_SKIP() << "no fallback face on this machine";
+    TextStyle s;
+    s.fontFile = fallbackFontPath();
+    s.fontSize = 26;
+    s.dimensions = Size(180, 0);
+    s.outlineWidth = 2;
+    const std::string text = "Sharp text at any window size, wrapped";
+    const TextRasterResult one = rasterizeText(text, s, 1.0f);
+    ASSERT_TRUE(one.image.valid());
+    for (float scale : {0.5f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        const TextRasterResult r = rasterizeText(text, s, scale);
+        // The same lines and the same size in points: nothing that lays out around the label moves.
+        EXPECT_EQ(r.lines, one.lines);
+        EXPECT_EQ(r.size.width, one.size.width);
+        EXPECT_EQ(r.size.height, one.size.height);
+        EXPECT_EQ(r.lineStarts, one.lineStarts);
+        EXPECT_FLOAT_EQ(r.scale, scale);
+        EXPECT_EQ(r.image.width, int(std::ceil(one.size.width * scale - 0.01f)));
+        EXPECT_EQ(r.image.height, int(std::ceil(one.size.height * scale - 0.01f)));
+    }
+    // Rendered at the larger size rather than enlarged: the soft edge is a thinner share of the ink.
+    s.outlineWidth = 0;
+    const float soft1 = softEdgeShare(rasterizeText("Sharp", s, 1.0f).image);
+    const float soft2 = softEdgeShare(rasterizeText("Sharp", s, 2.0f).image);
+    EXPECT_LT(soft2, soft1 * 0.75f) << soft1 << " " << soft2;
+    // A picture past the texture limit is made at the scale that fits.
+    s.dimensions = Size(3000, 0);
+    const TextRasterResult big = rasterizeText("wide", s, 4.0f);
+    EXPECT_LE(big.image.width, 4096);
+    EXPECT_LT(big.scale, 4.0f);
+    EXPECT_EQ(big.size.width, 3000);
+}
+
+TEST_F(LabelTest, VectorLabelIsRasterisedAtTheScaleItIsShown) {
+    if (!fallbackFaceAvailable()) GTEST_SKIP() << "no fallback face on this machine";
+    struct Case {
+        int frameW, frameH;
+        float parentScale;
+        float raster;
+    } cases[] = {
+        {720, 1280, 1.0f, 1.0f},   // headless and the design-size window: as before
+        {1440, 2560, 1.0f, 2.0f},  // a window twice the design size
+        {1920, 1080, 1.0f, 1.0f},  // landscape: the height decides (0.84), rounded up
+        {360, 640, 1.0f, 0.5f},    // a small window: hinted at the size it shows
+        {720, 1280, 1.5f, 1.5f},   // enlarged by its parent
+        {1440, 2560, 0.9f, 2.0f},  // a press animation keeps the picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + " scale " + std::to_string(c.parentScale));
+        Director* d = Director::getInstance();
+        d->setDesignResolution(720, 1280);
+        d->setFrameSize(c.frameW, c.frameH);
+        Scene* scene = Scene::create();
+        Node* parent = Node::create();
+        parent->setScale(c.parentScale);
+        LabelTTF* label = LabelTTF::create("Play", fallbackFontPath(), 30);
+        const Size atDesign = label->getContentSize();
+        parent->addChild(label);
+        scene->addChild(parent);
+        d->runWithScene(scene);
+        d->drawScene();
+        EXPECT_FLOAT_EQ(label->getRasterScale(), c.raster);
+        ASSERT_NE(label->getTexture(), nullptr);
+        EXPECT_EQ(label->getTexture()->getPixelsWide(), int(std::ceil(atDesign.width * c.raster - 0.01f)));
+        EXPECT_EQ(label->getContentSize().width, atDesign.width);
+        // A new text keeps the scale it is shown at: rasterised once, not twice.
+        label->setString("Play again");
+        EXPECT_FLOAT_EQ(label->getRasterScale(), c.raster);
+        Director::destroyInstance();
+    }
 }

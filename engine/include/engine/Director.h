@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class Node;
 class Scene;
 class Scheduler;
 class ActionManager;
@@ -60,8 +61,16 @@ public:
     /// Window size in pixels; computes the show-all viewport (letterbox on two sides).
     void setFrameSize(int w, int h);
     Rect getViewport() const { return viewport_; }
+    /// Window pixels per design point (1 headless; 2 in a 1440 x 2560 window).
+    float getFrameScale() const { return viewport_.size.width / design_.width; }
     /// Window pixel (y down) -> design point (y up).
     Vec2 convertToGL(Vec2 windowPixel) const;
+
+    /// A node drawn above the running scene on every frame without being part of it (keyboard
+    /// focus, debugging aids): it never runs, takes no input and is no part of the scene's
+    /// state. Retained; null removes it.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_; }
 
     /// Skip drawing entirely (null device runs).
     void setDrawingEnabled(bool on) { drawing_ = on; }
@@ -81,6 +90,7 @@ private:
 
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
+    Node* overlay_ = nullptr;
     Scheduler* scheduler_;
     ActionManager* actions_;
     EventDispatcher* events_;

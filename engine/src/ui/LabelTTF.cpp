@@ -1,6 +1,10 @@
 #include "engine/ui/LabelTTF.h"
 
+#include "engine/Director.h"
 #include "engine/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -87,9 +91,27 @@ void LabelTTF::disableEffects() {
     refresh();
 }
 
+float LabelTTF::rasterScaleFor(float pixelsPerPoint) {
+    if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0) return 1.0f;
+    const float p = std::clamp(pixelsPerPoint, 0.25f, 4.0f);
+    if (p <= 1.0f) return std::ceil(p * 4.0f - 1e-3f) / 4.0f;
+    return std::ceil(p * 2.0f - 1e-3f) / 2.0f;
+}
+
 void LabelTTF::refresh() {
     if (building_) return;
-    TextRasterResult r = rasterizeText(text_, style_);
+    // A new text or style starts at the window's scale; drawing corrects it for the label's own
+    // scale in the world.
+    float windowScale = 1.0f;
+    if (directorExists()) windowScale = Director::getInstance()->getFrameScale();
+    const float base = rasterScaleFor(windowScale);
+    // Keeps the scale of a label shown enlarged, so that a new text is rasterised once.
+    rasterize(std::clamp(rasterScale_, base, base * 2));
+}
+
+void LabelTTF::rasterize(float scale) {
+    TextRasterResult r = rasterizeText(text_, style_, scale);
+    rasterScale_ = scale;
     usedFallback_ = r.usedFallback;
     lines_ = r.lines;
     if (texture_) {
@@ -125,6 +147,12 @@ Quad LabelTTF::buildQuad(const Affine& t) const {
 
 void LabelTTF::draw(const Affine& t) {
     if (!texture_ || displayedOpacity_ == 0) return;
+    // Pixels per point as shown: the window's scale times the label's own in the world.
+    const float nodeScale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+    const float want = rasterScaleFor(Director::getInstance()->getFrameScale() * nodeScale);
+    // Sharper when shown larger; a smaller picture only once it is far too large to keep.
+    if (want > rasterScale_ || want * 2 <= rasterScale_) rasterize(want);
+    if (!texture_) return;
     Quad q = buildQuad(t);
     Renderer::getInstance()->addQuads(s_visitGlobalZ, texture_, BlendFunc::alpha(), shader_, &q, 1);
 }

@@ -234,7 +234,7 @@ const std::string& fallbackFontPath() {
     return path;
 }
 
-TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) {
+TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale) {
     // FreeType faces are not thread-safe; labels are made on the main thread, but be safe.
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
@@ -262,7 +262,10 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
         return res;
     }
     FT_Face face = f->face;
-    f->setPixelSize(unsigned(std::lround(fontSize)));
+    // Layout is always done at the design size, so line breaks and the label's size are the
+    // same at every scale; only the picture gets more pixels.
+    const unsigned designPx = unsigned(std::lround(fontSize));
+    f->setPixelSize(designPx);
     const float ascender = float(face->size->metrics.ascender) / 64.0f;
     const float lineHeight = std::max(1.0f, float(face->size->metrics.height) / 64.0f);
 
@@ -284,51 +287,80 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style) 
     res.size = Size(float(W), float(H));
     if (W <= 0 || H <= 0 || codes.empty()) return res;
 
-    // Glyph coverage at the text's own place (without the shadow's shift).
-    std::vector<uint8_t> cov(size_t(W) * size_t(H), 0);
     const float originX = float(pad + shL);
     const float originY = float(pad + shT);
     float blockTop = 0;
     if (style.vAlign == TextVAlignment::Center) blockTop = (textBoxH - blockH) / 2;
     else if (style.vAlign == TextVAlignment::Bottom) blockTop = textBoxH - blockH;
+    std::vector<float> lineX0(lines.size(), 0.0f);
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         float x0 = 0;
         if (style.hAlign == TextHAlignment::Center) x0 = (textBoxW - line.width) / 2;
         else if (style.hAlign == TextHAlignment::Right) x0 = textBoxW - line.width;
+        lineX0[li] = x0;
         res.lineStarts.push_back(originX + x0);
         res.lineWidths.push_back(line.width);
-        const float baseline = originY + blockTop + lineHeight * float(li) + ascender;
-        float pen = originX + x0;
+    }
+
+    // The picture: `scale` pixels per point, as large as the texture limit allows.
+    float s = std::isfinite(scale) ? std::clamp(scale, 1.0f / 16.0f, 16.0f) : 1.0f;
+    s = std::min(s, float(kMaxImageSide) / float(std::max(W, H)));
+    const int PW = std::max(1, int(std::ceil(float(W) * s - 0.01f)));
+    const int PH = std::max(1, int(std::ceil(float(H) * s - 0.01f)));
+    res.scale = s;
+    const bool scaled = PW != W || PH != H || s != 1.0f;
+    if (scaled) f->setPixelSize(std::max(1u, unsigned(std::lround(fontSize * s))));
+
+    // Glyph coverage at the text's own place (without the shadow's shift).
+    std::vector<uint8_t> cov(size_t(PW) * size_t(PH), 0);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        const float baseline = (originY + blockTop + lineHeight * float(li) + ascender) * s;
+        // At another pixel size the glyphs' own advances are used, stretched evenly so the
+        // line keeps the width it has at the design size.
+        float hiWidth = 0;
+        if (scaled) {
+            FT_UInt prev = 0;
+            for (const GlyphInfo& g : line.glyphs) {
+                hiWidth += (prev ? kernOf(face, prev, g.index) : 0) + f->glyph(g.index).advance;
+                prev = g.index;
+            }
+        }
+        const float stretch = scaled && hiWidth > 0 ? line.width * s / hiWidth : 1.0f;
+        float pen = 0;
+        FT_UInt prev = 0;
         for (const GlyphInfo& g : line.glyphs) {
-            pen += g.kern;
             const CachedGlyph& cg = f->glyph(g.index);
-            const int gx = int(std::lround(pen)) + cg.left;
+            pen += scaled ? (prev ? kernOf(face, prev, g.index) : 0) : g.kern;
+            prev = g.index;
+            const int gx = int(std::lround((originX + lineX0[li]) * s + pen * stretch)) + cg.left;
             const int gy = int(std::lround(baseline)) - cg.top;
             for (int r = 0; r < cg.rows; ++r) {
                 const int ty = gy + r;
-                if (ty < 0 || ty >= H) continue;
+                if (ty < 0 || ty >= PH) continue;
                 const uint8_t* src = cg.coverage.data() + size_t(r) * size_t(cg.width);
                 for (int c = 0; c < cg.width; ++c) {
                     const int tx = gx + c;
-                    if (tx < 0 || tx >= W) continue;
-                    uint8_t& d = cov[size_t(ty) * size_t(W) + size_t(tx)];
+                    if (tx < 0 || tx >= PW) continue;
+                    uint8_t& d = cov[size_t(ty) * size_t(PW) + size_t(tx)];
                     d = std::max(d, src[c]);
                 }
             }
-            pen += g.advance;
+            pen += cg.advance;
         }
     }
 
-    res.image.width = W;
-    res.image.height = H;
-    res.image.rgba.assign(size_t(W) * size_t(H) * 4, 0);
-    std::vector<uint8_t> body = outline > 0 ? dilate(cov, W, H, outline) : cov;
+    res.image.width = PW;
+    res.image.height = PH;
+    res.image.rgba.assign(size_t(PW) * size_t(PH) * 4, 0);
+    const float outlinePx = outline * s;
+    std::vector<uint8_t> body = outlinePx > 0 ? dilate(cov, PW, PH, outlinePx) : cov;
     if (style.shadow)
-        blendLayer(res.image, body, W, H, int(std::lround(shadowOff.x)), -int(std::lround(shadowOff.y)),
+        blendLayer(res.image, body, PW, PH, int(std::lround(shadowOff.x * s)), -int(std::lround(shadowOff.y * s)),
                    style.shadowColor, float(style.shadowOpacity) / 255.0f);
-    if (outline > 0) blendLayer(res.image, body, W, H, 0, 0, style.outlineColor, 1.0f);
-    blendLayer(res.image, cov, W, H, 0, 0, style.color, 1.0f);
+    if (outlinePx > 0) blendLayer(res.image, body, PW, PH, 0, 0, style.outlineColor, 1.0f);
+    blendLayer(res.image, cov, PW, PH, 0, 0, style.color, 1.0f);
     return res;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A text drawn with a vector font: rasterised into one texture whenever the text or its style
-// changes, drawn as one quad. The content size is the picture's size (text box plus outline
-// and shadow margins).
+// changes, drawn as one quad. The content size is the picture's size in design points (text
+// box plus outline and shadow margins) and does not depend on how large the label is shown;
+// the texture is rasterised again when the label is shown at a clearly different pixel scale
+// (a larger window, a scaled parent), so text stays sharp at any window size.
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/ui/TextRasterizer.h"
@@ -47,6 +49,11 @@ public:
     int getLineCount() const { return lines_; }
     /// The current picture (null for an empty text).
     Texture2D* getTexture() const { return texture_; }
+    /// Pixels per design point of the current picture.
+    float getRasterScale() const { return rasterScale_; }
+    /// The raster scale a label shown at `pixelsPerPoint` uses: steps of a quarter below one
+    /// and of a half above it, up to 4, so small changes (a press animation) keep the picture.
+    static float rasterScaleFor(float pixelsPerPoint);
 
     void draw(const Affine& transform) override;
     Quad buildQuad(const Affine& transform) const;
@@ -54,6 +61,7 @@ public:
 private:
     /// Rasterises now unless construction is still setting the style up.
     void refresh();
+    void rasterize(float scale);
 
     std::string text_;
     TextStyle style_;
@@ -61,6 +69,7 @@ private:
     bool usedFallback_ = false;
     int lines_ = 0;
     bool building_ = false;
+    float rasterScale_ = 1;
 };
 
 } // namespace eng

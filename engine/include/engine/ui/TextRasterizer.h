@@ -17,7 +17,7 @@ struct TextStyle {
     Size dimensions;
     TextHAlignment hAlign = TextHAlignment::Left;
     TextVAlignment vAlign = TextVAlignment::Top;
-    /// Outline width in pixels (0: none).
+    /// Outline width in design points (0: none).
     float outlineWidth = 0;
     Color3B outlineColor{0, 0, 0};
     bool shadow = false;
@@ -29,19 +29,23 @@ struct TextStyle {
 struct TextRasterResult {
     /// RGBA, rows top first, straight alpha; empty when there is nothing to draw.
     Image image;
-    /// Size of the picture in design points (the label's content size).
+    /// Size of the picture in design points (the label's content size), the same at every scale.
     Size size;
+    /// Pixels per design point of `image` (below the one asked for when the texture limit cut it).
+    float scale = 1;
     int lines = 0;
     /// Whether the requested font could not be used and the fallback face drew the text.
     bool usedFallback = false;
-    /// Left edge of each line's first glyph pen position, in pixels from the picture's left.
+    /// Left edge of each line's first glyph pen position, in points from the picture's left.
     std::vector<float> lineStarts;
     std::vector<float> lineWidths;
 };
 
 /// Lays out and draws `text` (UTF-8, '\n' breaks lines). A missing font is logged once and the
 /// fallback face (DejaVu Sans) is used; with no face at all the result is empty but sized.
-TextRasterResult rasterizeText(const std::string& text, const TextStyle& style);
+/// The layout is made at the design size; the picture has `scale` pixels per point, with the
+/// glyphs rendered at that size (sharp in a window larger than the design space).
+TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale = 1.0f);
 
 /// The face used when a label's own font cannot be read.
 const std::string& fallbackFontPath();
