@@ -17,7 +17,11 @@ std::string ChallengeResultLayer::moneyText(int coins) {
 
 bool ChallengeResultLayer::init() {
     if (!Layer::init()) return false;
-    return initResult(GameSkeletonCache::getInstance()->getChallengeData(), Vec2(360, 840), "c", "lose", 0.45f);
+    if (!initResult(GameSkeletonCache::getInstance()->getChallengeData(), Vec2(360, 840), "c", "lose", 0.45f))
+        return false;
+    addBoneButton("back", Size(kButtonW, kButtonH));
+    addBoneButton("repaly", Size(kButtonW, kButtonH));
+    return true;
 }
 
 LabelBMFont* ChallengeResultLayer::addFittedFigure(const std::string& text, const Vec2& pos, float kerning) {

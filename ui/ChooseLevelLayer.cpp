@@ -149,6 +149,8 @@ void ChooseLevelLayer::initLevel(int level, Node* node) {
         return true;
     };
     l->onTouchEnded = [this, node](Touch* t) { clickLevel(t, node); };
+    // A level is a button: keyboard and pad focus can land on it.
+    l->setFocusable(true);
     node->addEventListener(l);
 }
 

@@ -11,6 +11,8 @@ bool GameLoseLayer::init() {
     if (!initResult(GameSkeletonCache::getInstance()->getGameLoseData(), Vec2(360, 770), loseSkin(g_GameInfo.moveDis),
                     "lose", 0.5f))
         return false;
+    addBoneButton("back", Size(kButtonW, kButtonH));
+    addBoneButton("repaly", Size(kButtonW, kButtonH));
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     ach->addAchieveNum(2, g_GameInfo.killNum);
     ach->saveAchieveData();

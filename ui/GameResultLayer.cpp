@@ -80,6 +80,20 @@ bool GameResultLayer::hitBone(const std::string& bone, const Size& box, const Ve
     return r.containsPoint(location);
 }
 
+void GameResultLayer::addBoneButton(const std::string& bone, const Size& box) {
+    auto* l = EventListenerTouchOneByOne::create();
+    // Added after the screen's own listener, so asked before it; it keeps what it claims.
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [this, bone, box](Touch* t) { return m_ready && !m_leaving && hitBone(bone, box, t->getLocation()); };
+    l->onTouchEnded = [this](Touch* t) { clickAt(t->getLocation()); };
+    l->focusArea = [this, bone, box]() -> std::optional<Rect> {
+        if (!m_ready || m_leaving || !m_banner) return std::nullopt;
+        const Vec2 c = m_banner->getBoneWorldPosition(bone);
+        return Rect(c.x - box.width / 2, c.y - box.height / 2, box.width, box.height);
+    };
+    addEventListener(l);
+}
+
 void GameResultLayer::clickAt(const Vec2& location) {
     if (!m_ready || m_leaving) return;
     onClick(location);

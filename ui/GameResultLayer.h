@@ -44,6 +44,9 @@ protected:
     virtual void onEntryOver() = 0;
     /// A touch ended at `location` while ready.
     virtual void onClick(const eng::Vec2& location) = 0;
+    /// A button drawn on the banner at `bone`: touches inside the w x h box round it are
+    /// its own (handled as clickAt), and keyboard or pad focus can land on it once ready.
+    void addBoneButton(const std::string& bone, const eng::Size& box);
     /// A figure label at `pos`.
     eng::LabelBMFont* addFigure(const std::string& text, const eng::Vec2& pos);
     void backToMenu();

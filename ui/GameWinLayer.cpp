@@ -34,6 +34,7 @@ bool GameWinLayer::init() {
     if (!initResult(GameSkeletonCache::getInstance()->getGameWinData(), Vec2(360, 770), ratingSkin(m_rating), "win",
                     0.5f))
         return false;
+    addBoneButton("anniu", Size(kBackW, kBackH));
 
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     if (user->getCurHardCompleteLevel() < level) {

@@ -129,7 +129,47 @@ Touch* EventDispatcher::touchFor(int id, Vec2 p, bool create) {
     return t;
 }
 
+int EventDispatcher::addInputObserver(std::function<void(const InputEvent&)> fn) {
+    observers_.emplace_back(nextObserver_, std::move(fn));
+    return nextObserver_++;
+}
+
+void EventDispatcher::removeInputObserver(int handle) {
+    std::erase_if(observers_, [handle](const auto& o) { return o.first == handle; });
+}
+
+void EventDispatcher::notify(const InputEvent& e) {
+    if (observers_.empty()) return;
+    // An observer may remove itself while being told.
+    auto copy = observers_;
+    for (auto& o : copy) o.second(e);
+}
+
+bool EventDispatcher::isTouchDown(int id) const {
+    return std::any_of(touches_.begin(), touches_.end(), [id](const auto& t) { return t.first == id; });
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::nodeTouchListenersInOrder() {
+    std::vector<EventListenerTouchOneByOne*> out;
+    for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne))
+        if (l->fixedPriority_ == 0) out.push_back(static_cast<EventListenerTouchOneByOne*>(l));
+    return out;
+}
+
+void EventDispatcher::dispatch(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::TouchBegan: dispatchTouchBegan(e.id, e.location); break;
+    case InputEvent::Kind::TouchMoved: dispatchTouchMoved(e.id, e.location); break;
+    case InputEvent::Kind::TouchEnded: dispatchTouchEnded(e.id, e.location); break;
+    case InputEvent::Kind::TouchCancelled: dispatchTouchCancelled(e.id, e.location); break;
+    case InputEvent::Kind::KeyPressed: dispatchKey(e.key, true); break;
+    case InputEvent::Kind::KeyReleased: dispatchKey(e.key, false); break;
+    case InputEvent::Kind::Focus: break;
+    }
+}
+
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
+    notify({InputEvent::Kind::TouchBegan, id, p});
     // A second began for an id still down means its end was lost: finish the old one first.
     for (auto& t : touches_)
         if (t.first == id) {
@@ -153,6 +193,7 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
+    notify({InputEvent::Kind::TouchMoved, id, p});
     Touch* touch = touchFor(id, p, false);
     if (!touch) return;
     touch->retain();
@@ -197,10 +238,17 @@ void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
     touch->release();
 }
 
-void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) { finishTouch(id, p, false); }
-void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) { finishTouch(id, p, true); }
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
+    notify({InputEvent::Kind::TouchEnded, id, p});
+    finishTouch(id, p, false);
+}
+void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
+    notify({InputEvent::Kind::TouchCancelled, id, p});
+    finishTouch(id, p, true);
+}
 
 void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
+    notify({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, k});
     auto list = sortedListeners(EventListener::Type::Keyboard);
     for (EventListener* l : list) l->retain();
     for (EventListener* l : list) {

@@ -4,6 +4,7 @@ add_executable(engine_ui_tests
   ${CMAKE_CURRENT_LIST_DIR}/test_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_widgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_focus.cpp
 )
 target_include_directories(engine_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(engine_ui_tests PRIVATE engine_core engine_backend_null GTest::gtest_main)

@@ -4,7 +4,9 @@
 #include "NullRenderDevice.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/FramePacer.h"
+#include "engine/InputMapper.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -15,6 +17,7 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace eng {
 
@@ -28,6 +31,9 @@ struct SdlPlatform::Impl {
     bool mouseDown = false;
     bool focused = true;
     bool sdlUp = false;
+    Uint32 subsystems = 0;
+    WindowPlace place;                            ///< last place outside fullscreen
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
 };
 
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -35,9 +41,10 @@ SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() {
     setCurrentDevice(nullptr);
     impl_->glDevice.reset();
+    for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
     if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->sdlUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (impl_->sdlUp) SDL_QuitSubSystem(impl_->subsystems);
 }
 
 RenderDevice* SdlPlatform::device() const { return impl_->device; }
@@ -74,13 +81,35 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
         headless_ = true;
         return true;
     };
+    // Pads: what SDL's own database maps, plus the player's file of mappings.
+    auto startPads = [&] {
+        if (!cfg.gamepads) return;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            logWarn(std::string("game pads unavailable: ") + SDL_GetError());
+            return;
+        }
+        impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+        std::vector<uint8_t> bytes;
+        if (!cfg.gamepadMappingsFile.empty() && FileUtils::getInstance()->readWholeFile(cfg.gamepadMappingsFile, bytes, 4u << 20)) {
+            const int n = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+            if (n < 0) logWarn("pad mappings " + cfg.gamepadMappingsFile + ": " + SDL_GetError());
+            else logInfo("pad mappings: " + std::to_string(n) + " from " + cfg.gamepadMappingsFile);
+        }
+        // Pads already plugged in arrive as "added" events, like the ones plugged in later.
+    };
     if (cfg.nullDevice) {
-        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) impl_->sdlUp = true;
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+            impl_->sdlUp = true;
+            impl_->subsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+            startPads();
+        }
         return fallBackToNull("");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return fallBackToNull(std::string("SDL video failed: ") + SDL_GetError());
     impl_->sdlUp = true;
+    impl_->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    startPads();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -93,22 +122,48 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    int w = cfg.width, h = cfg.height;
-    if (w <= 0 || h <= 0) {
-        if (headless_) {
+    int w = cfg.window.width, h = cfg.window.height;
+    int x = cfg.window.x, y = cfg.window.y;
+    if (headless_) {
+        if (w <= 0 || h <= 0) {
             w = int(cfg.designW);
             h = int(cfg.designH);
-        } else {
-            // Portrait, as tall as the screen allows.
-            SDL_Rect usable{0, 0, 720, 1280};
-            SDL_GetDisplayUsableBounds(0, &usable);
-            h = std::min(int(cfg.designH), int(float(usable.h) * 0.9f));
+        }
+        x = y = WindowPlace::kCentred;
+    } else {
+        // The display the remembered place lies on, or the first; a place on no display (a
+        // monitor since unplugged) is forgotten.
+        SDL_Rect usable{0, 0, int(cfg.designW), int(cfg.designH)};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        bool placed = false;
+        if (x != WindowPlace::kCentred && y != WindowPlace::kCentred && w > 0 && h > 0) {
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect b;
+                if (SDL_GetDisplayUsableBounds(i, &b) != 0) continue;
+                const int ox = std::min(x + w, b.x + b.w) - std::max(x, b.x);
+                const int oy = std::min(y + h, b.y + b.h) - std::max(y, b.y);
+                if (ox >= 64 && oy >= 64) {
+                    usable = b;
+                    placed = true;
+                    break;
+                }
+            }
+        }
+        if (!placed) x = y = WindowPlace::kCentred;
+        if (w <= 0 || h <= 0) {
+            // Portrait, as tall as the screen allows, up to twice the design size.
+            h = std::min(int(cfg.designH) * 2, int(float(usable.h) * 0.9f));
             w = int(float(h) * cfg.designW / cfg.designH);
         }
+        w = std::clamp(w, 160, std::max(160, usable.w));
+        h = std::clamp(h, 160, std::max(160, usable.h));
     }
+    const int posX = x == WindowPlace::kCentred ? int(SDL_WINDOWPOS_CENTERED) : x;
+    const int posY = y == WindowPlace::kCentred ? int(SDL_WINDOWPOS_CENTERED) : y;
     Uint32 flags = SDL_WINDOW_OPENGL | (headless_ ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl_->window = SDL_CreateWindow(cfg.title.c_str(), posX, posY, w, h, flags);
     if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
+    rememberPlace();
     impl_->gl = SDL_GL_CreateContext(impl_->window);
     if (!impl_->gl && !headless_ && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
         logInfo(std::string("no GL ES context through GLX (") + SDL_GetError() + "): trying EGL");
@@ -128,11 +183,45 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     }
     impl_->device = impl_->glDevice.get();
     setCurrentDevice(impl_->device);
+    if (cfg.window.fullscreen && !headless_) setFullscreen(true);
     int dw = w, dh = h;
     SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
     Director::getInstance()->setFrameSize(dw, dh);
     return true;
 }
+
+void SdlPlatform::rememberPlace() {
+    if (!impl_->window || headless_) return;
+    const Uint32 f = SDL_GetWindowFlags(impl_->window);
+    // A maximised or fullscreen window's size is not the one to come back to.
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(impl_->window, &impl_->place.x, &impl_->place.y);
+    SDL_GetWindowSize(impl_->window, &impl_->place.width, &impl_->place.height);
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (!impl_->window || headless_ || on == isFullscreen()) return;
+    if (on) rememberPlace();
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWarn(std::string("fullscreen: ") + SDL_GetError());
+        return;
+    }
+    int dw = 1, dh = 1;
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    Director::getInstance()->setFrameSize(dw, dh);
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+WindowPlace SdlPlatform::windowPlace() const {
+    WindowPlace p = impl_->place;
+    p.fullscreen = isFullscreen();
+    return p;
+}
+
+int SdlPlatform::gamepadCount() const { return int(impl_->pads.size()); }
 
 bool SdlPlatform::readPixels(Image& out) { return impl_->device && impl_->device->readPixels(out); }
 
@@ -141,7 +230,8 @@ static KeyCode keyOf(SDL_Keycode k) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_RETURN: return KeyCode::Enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_LEFT: return KeyCode::Left;
     case SDLK_RIGHT: return KeyCode::Right;
@@ -149,6 +239,67 @@ static KeyCode keyOf(SDL_Keycode k) {
     case SDLK_DOWN: return KeyCode::Down;
     default: return KeyCode::Other;
     }
+}
+
+/// The control a key stands for, or false.
+static bool controlOfKey(const SDL_Keysym& k, Control& out) {
+    switch (k.sym) {
+    case SDLK_SPACE: out = Control::Finger; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Control::Press; return true;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: out = Control::Back; return true;
+    case SDLK_LEFT:
+    case SDLK_a: out = Control::Left; return true;
+    case SDLK_RIGHT:
+    case SDLK_d: out = Control::Right; return true;
+    case SDLK_UP:
+    case SDLK_w: out = Control::Up; return true;
+    case SDLK_DOWN:
+    case SDLK_s: out = Control::Down; return true;
+    case SDLK_TAB: out = (k.mod & KMOD_SHIFT) ? Control::Previous : Control::Next; return true;
+    default: return false;
+    }
+}
+
+static bool controlOfPadButton(Uint8 b, Control& out) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START: out = Control::Press; return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: out = Control::Back; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Control::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Control::Right; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Control::Up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Control::Down; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = Control::Previous; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = Control::Next; return true;
+    default: return false;
+    }
+}
+
+void SdlPlatform::handleKey(const void* event) {
+    const SDL_KeyboardEvent& k = *static_cast<const SDL_KeyboardEvent*>(event);
+    const bool down = k.type == SDL_KEYDOWN;
+    // The window's own keys, whoever else listens.
+    const bool altEnter = (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+    if (k.keysym.sym == SDLK_F11 || altEnter) {
+        if (down && !k.repeat) setFullscreen(!isFullscreen());
+        return;
+    }
+    if (!liveInput_) return;
+    if (!mapper_) {
+        if (!k.repeat) Director::getInstance()->getEventDispatcher()->dispatchKey(keyOf(k.keysym.sym), down);
+        return;
+    }
+    Control c;
+    if (controlOfKey(k.keysym, c)) mapper_->control(c, down, k.repeat != 0);
+}
+
+bool SdlPlatform::pollInput() {
+    if (impl_->sdlUp) pumpEvents(quit_);
+    return !quit_;
 }
 
 void SdlPlatform::pumpEvents(bool& quit) {
@@ -169,16 +320,16 @@ void SdlPlatform::pumpEvents(bool& quit) {
             if (cb_.quitRequested) cb_.quitRequested();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && impl_->window) {
+            if (liveInput_ && e.button.button == SDL_BUTTON_LEFT && impl_->window) {
                 impl_->mouseDown = true;
                 ev->dispatchTouchBegan(0, toDesign(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (impl_->mouseDown && impl_->window) ev->dispatchTouchMoved(0, toDesign(e.motion.x, e.motion.y));
+            if (liveInput_ && impl_->mouseDown && impl_->window) ev->dispatchTouchMoved(0, toDesign(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && impl_->mouseDown && impl_->window) {
+            if (liveInput_ && e.button.button == SDL_BUTTON_LEFT && impl_->mouseDown && impl_->window) {
                 impl_->mouseDown = false;
                 ev->dispatchTouchEnded(0, toDesign(e.button.x, e.button.y));
             }
@@ -186,11 +337,10 @@ void SdlPlatform::pumpEvents(bool& quit) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            Rect vp = d->getViewport();
+            if (!liveInput_) break;
             int dw = 1, dh = 1;
             if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
             Vec2 p = d->convertToGL(Vec2(e.tfinger.x * float(dw), e.tfinger.y * float(dh)));
-            (void)vp;
             int id = 1 + int(e.tfinger.fingerId & 0xFFFF);
             if (e.type == SDL_FINGERDOWN) ev->dispatchTouchBegan(id, p);
             else if (e.type == SDL_FINGERMOTION) ev->dispatchTouchMoved(id, p);
@@ -198,14 +348,60 @@ void SdlPlatform::pumpEvents(bool& quit) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat) ev->dispatchKey(keyOf(e.key.keysym.sym), true);
+        case SDL_KEYUP: handleKey(&e.key); break;
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; the pad's events carry its instance id.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) {
+                logWarn(std::string("game pad could not be opened: ") + SDL_GetError());
+                break;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (impl_->pads.count(id)) {
+                SDL_GameControllerClose(pad); // already open: a second reference only
+                break;
+            }
+            impl_->pads[id] = pad;
+            const char* name = SDL_GameControllerName(pad);
+            logInfo(std::string("game pad connected: ") + (name ? name : "unnamed"));
             break;
-        case SDL_KEYUP: ev->dispatchKey(keyOf(e.key.keysym.sym), false); break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = impl_->pads.find(e.cdevice.which);
+            if (it == impl_->pads.end()) break;
+            SDL_GameControllerClose(it->second);
+            impl_->pads.erase(it);
+            logInfo("game pad disconnected");
+            // What the pad held is let go of, as a finger lifted.
+            if (mapper_ && liveInput_) mapper_->releaseAll();
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            Control c;
+            if (mapper_ && liveInput_ && controlOfPadButton(e.cbutton.button, c))
+                mapper_->control(c, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (!mapper_ || !liveInput_) break;
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            auto it = impl_->pads.find(e.caxis.which);
+            if (it == impl_->pads.end()) break;
+            auto axis = [&](SDL_GameControllerAxis a) {
+                return std::max(-1.0f, float(SDL_GameControllerGetAxis(it->second, a)) / 32767.0f);
+            };
+            // Pads report y downwards; the engine's y is up.
+            mapper_->setStick(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY));
+            break;
+        }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
+                // Keys let go of while another window has the keyboard never arrive here.
+                if (mapper_ && liveInput_) mapper_->releaseAll();
                 if (impl_->focused && !headless_) {
                     impl_->focused = false;
                     if (cb_.enterBackground) cb_.enterBackground();
@@ -219,10 +415,12 @@ void SdlPlatform::pumpEvents(bool& quit) {
                     if (cb_.enterForeground) cb_.enterForeground();
                 }
                 break;
+            case SDL_WINDOWEVENT_MOVED: rememberPlace(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 int dw = 1, dh = 1;
                 SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
                 d->setFrameSize(dw, dh);
+                rememberPlace();
                 break;
             }
             default: break;
@@ -241,7 +439,7 @@ void SdlPlatform::run(const std::function<bool()>& step, const std::function<voi
         draw();
         if (impl_->window && impl_->gl) SDL_GL_SwapWindow(impl_->window);
     };
-    bool quit = false;
+    bool& quit = quit_;
     if (headless_) {
         while (!quit) {
             if (impl_->sdlUp) pumpEvents(quit);

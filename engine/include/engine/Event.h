@@ -6,6 +6,7 @@
 #include "engine/Types.h"
 
 #include <functional>
+#include <optional>
 
 namespace eng {
 
@@ -35,6 +36,18 @@ private:
 
 enum class KeyCode { None, Back, Enter, Space, Left, Right, Up, Down, Other };
 
+/// One piece of outside input as the dispatcher receives it: what a recording stores and a
+/// replay feeds back. `Focus` carries a keyboard focus action (ui::FocusNavigator) in `id`;
+/// the dispatcher itself does nothing with it.
+struct InputEvent {
+    enum class Kind : uint8_t { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Focus };
+    Kind kind = Kind::TouchBegan;
+    int id = 0;        ///< touch id, or the focus action
+    Vec2 location;     ///< touches: design points
+    KeyCode key = KeyCode::None;
+    bool operator==(const InputEvent&) const = default;
+};
+
 class EventListener : public Ref {
 public:
     enum class Type { TouchOneByOne, Keyboard };
@@ -59,6 +72,14 @@ public:
     Type getType() const override { return Type::TouchOneByOne; }
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool isSwallowTouches() const { return swallow_; }
+    /// Marks a listener that stands for a button: it claims touches inside its node's box, so
+    /// keyboard and pad focus may land on the node and press it (ui::FocusNavigator). Widgets
+    /// need not set it; they say so themselves.
+    void setFocusable(bool f) { focusable_ = f; }
+    bool isFocusable() const { return focusable_ || focusArea != nullptr; }
+    /// For a button that is not its node's box (a region of a larger picture): the world box it
+    /// claims touches in, or none while it takes none. Makes the listener focusable.
+    std::function<std::optional<Rect>()> focusArea;
 
     /// Returning true claims the touch.
     std::function<bool(Touch*)> onTouchBegan;
@@ -68,6 +89,7 @@ public:
 
 private:
     bool swallow_ = false;
+    bool focusable_ = false;
     std::vector<int> claimed_;
     friend class EventDispatcher;
 };
@@ -96,16 +118,31 @@ public:
     void dispatchTouchEnded(int id, Vec2 p);
     void dispatchTouchCancelled(int id, Vec2 p);
     void dispatchKey(KeyCode k, bool pressed);
+    /// Dispatches a touch or key event as the calls above do (a replay's events).
+    void dispatch(const InputEvent& e);
+
+    /// Called with every touch and key before it is dispatched (recordings, focus that hides
+    /// when a finger is used). Returns a handle for removeInputObserver.
+    int addInputObserver(std::function<void(const InputEvent&)> fn);
+    void removeInputObserver(int handle);
 
     /// Touches currently down (ids).
     size_t activeTouchCount() const { return touches_.size(); }
+    /// Whether touch `id` is down.
+    bool isTouchDown(int id) const;
+    /// Touch listeners tied to nodes on the stage, in the order a touch would ask them (topmost
+    /// first); fixed-priority listeners are left out.
+    std::vector<EventListenerTouchOneByOne*> nodeTouchListenersInOrder();
 
 private:
+    void notify(const InputEvent& e);
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
     Touch* touchFor(int id, Vec2 p, bool create);
     void finishTouch(int id, Vec2 p, bool cancelled);
     std::vector<EventListener*> listeners_;
     std::vector<std::pair<int, Touch*>> touches_;
+    std::vector<std::pair<int, std::function<void(const InputEvent&)>>> observers_;
+    int nextObserver_ = 1;
 };
 
 } // namespace eng

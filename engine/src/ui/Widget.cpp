@@ -48,6 +48,11 @@ void Widget::setSwallowTouches(bool swallow) {
     updateListener();
 }
 
+bool Widget::isFocusable() const {
+    if (focusable_ >= 0) return focusable_ == 1;
+    return touchCallback_ != nullptr || clickCallback_ != nullptr;
+}
+
 bool Widget::isClippedOut(const Vec2& world) const {
     for (const Node* p = getParent(); p; p = p->getParent()) {
         auto* layout = dynamic_cast<const Layout*>(p);

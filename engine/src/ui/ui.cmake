@@ -16,6 +16,7 @@ target_sources(engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LoadingBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FocusNavigator.cpp
 )
 target_sources(engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LayoutReader.cpp

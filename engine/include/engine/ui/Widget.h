@@ -45,6 +45,11 @@ public:
     /// Called after a touch ends inside the widget.
     void addClickEventListener(std::function<void(Ref*)> cb) { clickCallback_ = std::move(cb); }
 
+    /// Whether keyboard and pad focus may land here (ui::FocusNavigator): by default a widget
+    /// that reports its touches to someone, as a button does; setFocusable decides instead.
+    virtual bool isFocusable() const;
+    void setFocusable(bool focusable) { focusable_ = focusable ? 1 : 0; }
+
     /// True while a claimed finger is down on the widget and inside it.
     bool isHighlighted() const { return highlighted_; }
     /// Inside the box and every clipping ancestor; `world` in design points.
@@ -75,6 +80,7 @@ protected:
     bool swallow_ = true;
     bool propagate_ = true;
     bool highlighted_ = false;
+    int focusable_ = -1; ///< -1: decided by the callbacks
     /// The id of the finger this widget claimed, or -1.
     int touchId_ = -1;
     /// The finger whose events go on to the enclosing page view (outlives a cancel), or -1.
