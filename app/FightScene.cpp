@@ -10,6 +10,15 @@
 
 using namespace eng;
 
+namespace {
+std::function<void()>& buildObserver() {
+    static std::function<void()> fn;
+    return fn;
+}
+} // namespace
+
+void FightScene::setBuildObserver(std::function<void()> fn) { buildObserver() = std::move(fn); }
+
 const std::array<const char*, 15>& FightScene::battleAtlases() {
     static const std::array<const char*, 15> kAtlases = {
         "ui_and_fight_common.plist", "bullet_hit_effect.plist", "bullet_hit_effect_2.plist", "car.plist",
@@ -47,6 +56,7 @@ void FightScene::removeRes() {
 void FightScene::loadingOver(Ref*) {
     if (m_battleBuilt) return;
     m_battleBuilt = true;
+    if (buildObserver()) buildObserver()();
     addRes();
     FightLayer* battle = FightLayer::getInstance();
     addChild(battle);

@@ -4,6 +4,7 @@
 #include "app/LayerStackScene.h"
 
 #include <array>
+#include <functional>
 
 class FightScene : public LayerStackScene {
 public:
@@ -16,6 +17,9 @@ public:
     static void addRes();
     static void removeRes();
     bool isBattleBuilt() const { return m_battleBuilt; }
+    /// Called as every battle is about to be built, once its textures are in (recordings
+    /// start there); an empty function removes it.
+    static void setBuildObserver(std::function<void()> fn);
 
 private:
     bool m_battleBuilt = false;

@@ -26,6 +26,9 @@ std::string usageText() {
            "  --autoplay          a simple bot holds the finger and steers\n"
            "  --gallery           the object gallery: battle objects side by side (swipe or arrow keys)\n"
            "  --seed N            seed the shared random generator (replays a run)\n"
+           "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --record FILE       write the run's recording (seed, saves, every input by frame)\n"
+           "  --replay FILE       play a recording back, headless or in a window\n"
            "  --save-dir DIR      where the save files live\n"
            "  --assets DIR        the asset folder to read\n"
            "  --help, --version\n";
@@ -52,6 +55,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--challenge") o.challenge = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--gallery") o.gallery = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--frames") {
@@ -66,6 +70,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(v)) return fail("--screenshot needs a file name");
             o.screenshot = v;
+        } else if (a == "--record") {
+            if (!value(v)) return fail("--record needs a file name");
+            o.recordFile = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return fail("--replay needs a file name");
+            o.replayFile = v;
         } else if (a == "--save-dir") {
             if (!value(v)) return fail("--save-dir needs a folder");
             o.saveDir = v;
@@ -77,5 +87,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.gallery && (o.level > 0 || o.challenge)) return fail("--gallery cannot be combined with --level or --challenge");
+    // A recording says how its run starts and plays; nothing may steer it elsewhere.
+    if (!o.replayFile.empty() && (o.level || o.challenge || o.seed || o.autoplay || !o.recordFile.empty()))
+        return fail("--replay plays what the recording holds: it takes no --level, --challenge, --seed, --autoplay or --record");
+    if (o.gallery && (!o.recordFile.empty() || !o.replayFile.empty()))
+        return fail("--gallery is not recorded or replayed");
     return r;
 }

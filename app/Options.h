@@ -16,6 +16,9 @@ struct Options {
     bool challenge = false;
     bool autoplay = false;
     bool gallery = false;      ///< open the object gallery instead of the title
+    bool fullscreen = false;
+    std::string recordFile;     ///< write the run's recording here
+    std::string replayFile;     ///< play this recording back
     bool help = false;
     bool version = false;
 };

@@ -214,9 +214,19 @@ TEST(Options, SwitchesParseAndBadOnesFail) {
     EXPECT_TRUE(ok.options.challenge);
     EXPECT_FALSE(ok.options.gallery);
     EXPECT_TRUE(parseOptions({"--gallery", "--headless"}).options.gallery);
+    ParseResult desktop = parseOptions({"--fullscreen", "--record", "run.skreplay"});
+    ASSERT_TRUE(desktop.ok) << desktop.error;
+    EXPECT_TRUE(desktop.options.fullscreen);
+    EXPECT_EQ(desktop.options.recordFile, "run.skreplay");
+    EXPECT_TRUE(parseOptions({"--replay", "run.skreplay", "--headless", "--frames", "9"}).ok);
     for (auto bad : std::vector<std::vector<std::string>>{
              {"--fly"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--level", "26"}, {"--seed", "-1"},
-             {"--screenshot"}, {"--frames", "--headless"}, {"--gallery", "--level", "3"}, {"--challenge", "--gallery"}}) {
+             {"--screenshot"}, {"--frames", "--headless"}, {"--gallery", "--level", "3"}, {"--challenge", "--gallery"},
+             {"--record"}, {"--replay"},
+             // A recording decides how its run starts and plays.
+             {"--replay", "r.skreplay", "--level", "3"}, {"--replay", "r.skreplay", "--seed", "7"},
+             {"--replay", "r.skreplay", "--autoplay"}, {"--replay", "r.skreplay", "--record", "s.skreplay"},
+             {"--gallery", "--record", "g.skreplay"}}) {
         ParseResult r = parseOptions(bad);
         EXPECT_FALSE(r.ok) << bad[0];
         EXPECT_FALSE(r.error.empty());

@@ -136,7 +136,7 @@ TEST_F(ProgramTest, WithoutASeedEachLaunchDrawsADifferentOne) {
               "seed: 99\n");
 }
 
-TEST_F(ProgramTest, AHeadlessBattleOnADamagedScriptEndsWithTheError) {
+TEST_F(ProgramTest, AHeadlessBattleOnADamagedScriptEndsWithTheErrorAndKeepsTheBattlesRecording) {
     // The real assets, but with the tutorial's and level 1's scripts damaged (a header of two
     // fields); a fresh profile plays the tutorial script.
     const fs::path real = fs::path(SKARNWELL_ASSETS), fake = dir / "assets";
@@ -149,8 +149,75 @@ TEST_F(ProgramTest, AHeadlessBattleOnADamagedScriptEndsWithTheError) {
         fs::remove(fake / "data" / script);
         std::ofstream(fake / "data" / script) << "1,2\n";
     }
-    RunResult r = run("--headless --level 1 --autoplay --assets " + quoted(fake.string()) + " --save-dir " + saves("s"));
+    const std::string assets = " --assets " + quoted(fake.string());
+    RunResult r = run("--headless --level 1 --autoplay" + assets + " --save-dir " + saves("s"));
     EXPECT_EQ(r.exitCode, 3) << r.err; // not 124: the run ends by itself
     EXPECT_NE(r.err.find("skarnwell: the battle cannot start: level script data/levelData_0.csv"), std::string::npos)
         << r.err;
+    // The log says where the battle's recording is kept; played back, it meets the same error.
+    const fs::path kept = dir / "s" / "lastBattle.skreplay";
+    EXPECT_NE(r.err.find("its recording is kept at " + kept.string()), std::string::npos) << r.err;
+    ASSERT_TRUE(fs::exists(kept));
+    RunResult again = run("--headless --replay " + quoted(kept.string()) + assets + " --save-dir " + saves("t"));
+    EXPECT_EQ(again.exitCode, 3) << again.err;
+    EXPECT_NE(again.err.find("skarnwell: the battle cannot start: level script data/levelData_0.csv"), std::string::npos)
+        << again.err;
+    EXPECT_FALSE(fs::exists(dir / "t" / "lastBattle.skreplay")) << "a replay keeps no recording of its own";
+}
+
+TEST_F(ProgramTest, ARecordedBotBattleReplaysToTheSameFiguresAndState) {
+    const std::string file = quoted((dir / "battle.skreplay").string());
+    RunResult rec = run("--headless --level 2 --autoplay --seed 11 --frames 1500 --record " + file + " --save-dir " +
+                        saves("rec"));
+    ASSERT_EQ(rec.exitCode, 0) << rec.err;
+    ASSERT_NE(linesStarting(rec.out, "recording: "), "") << rec.out;
+    // Played back on saves of its own: the player's are never touched.
+    RunResult rep = run("--headless --replay " + file + " --save-dir " + saves("rep"));
+    ASSERT_EQ(rep.exitCode, 0) << rep.err;
+    for (const char* line : {"battle: ", "frames: ", "distance: ", "score: ", "coins: ", "kills: ", "hp: ", "state: "}) {
+        EXPECT_NE(linesStarting(rec.out, line), "") << line;
+        EXPECT_EQ(linesStarting(rep.out, line), linesStarting(rec.out, line)) << line;
+    }
+    EXPECT_NE(linesStarting(rep.out, "replay: the run ended as recorded"), "") << rep.out;
+    EXPECT_FALSE(fs::exists(dir / "rep" / "userData.dat")) << "the replay wrote into the player's folder";
+}
+
+TEST_F(ProgramTest, ARecordingThatCannotBePlayedIsRefusedAndTheGameStartsNormally) {
+    std::string recorded;
+    {
+        const std::string file = (dir / "good.skreplay").string();
+        ASSERT_EQ(run("--headless --frames 20 --record " + quoted(file) + " --save-dir " + saves("g")).exitCode, 0);
+        recorded = slurp(file);
+        ASSERT_GT(recorded.size(), 50u);
+    }
+    std::string otherVersion = recorded;
+    const size_t v = otherVersion.find(SKARNWELL_VERSION_TEXT);
+    ASSERT_NE(v, std::string::npos);
+    otherVersion[v] = otherVersion[v] == '9' ? '8' : '9';
+    std::string garbage(4000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char(i * 131 + 7);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"truncated", recorded.substr(0, recorded.size() / 2), "it is truncated"},
+        {"other version", otherVersion, "a recording plays back only on the version that made it"},
+        {"garbage", garbage, "it is not a Skarnwell recording"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / (std::string(c.name) + ".skreplay");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        RunResult r = run("--headless --frames 30 --replay " + quoted(file.string()) + " --save-dir " + saves(c.name));
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("the recording " + file.string() + " cannot be played: "), std::string::npos)
+            << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("starting normally"), std::string::npos) << c.name;
+        // The title ran on the player's own saves.
+        EXPECT_NE(linesStarting(r.out, "last frame: "), "") << c.name << ": " << r.out;
+        EXPECT_EQ(linesStarting(r.out, "replay: "), "") << c.name;
+        EXPECT_TRUE(fs::exists(dir / c.name / "userData.dat")) << c.name;
+    }
+    EXPECT_EQ(run("--headless --replay " + quoted((dir / "good.skreplay").string()) + " --level 3").exitCode, 2);
 }
