@@ -45,8 +45,8 @@ std::string executableDir() {
     return ec ? std::string(".") : p.parent_path().string();
 }
 
-/// The asset folder: the switch, beside the binary, the build tree, the share folder of the
-/// prefix the binary is installed under (wherever that was moved), the configured prefix.
+/// The asset folder: the switch, beside the binary, the share folder of the prefix the binary
+/// is installed under (wherever that prefix was moved), the build tree, the configured prefix.
 /// Made absolute here, once: readers hand full paths to one another, and a relative search
 /// path would be prefixed a second time.
 std::string findAssets(const std::string& chosen) {
@@ -54,8 +54,8 @@ std::string findAssets(const std::string& chosen) {
     if (!chosen.empty()) candidates.push_back(chosen);
     const std::string exe = executableDir();
     candidates.push_back(exe + "/assets");
-    candidates.push_back(SKARNWELL_BUILD_ASSETS);
     candidates.push_back(exe + "/../share/skarnwell");
+    candidates.push_back(SKARNWELL_BUILD_ASSETS);
     candidates.push_back(SKARNWELL_SHARE_ASSETS);
     auto absolute = [](const std::string& p) {
         std::error_code ec;
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     FileUtils::getInstance()->setSearchPaths({assets});
+    logInfo("assets: " + assets);
     if (!opt.saveDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt.saveDir, ec);
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     // Live pads only where someone plays; recordings bring their own input.
     cfg.gamepads = !opt.headless && !replaying;
     cfg.gamepadMappingsFile = saveDir + "gamecontrollerdb.txt";
+    cfg.iconFile = "desktop/skarnwell_64.png";
     PlatformCallbacks cb;
     cb.enterBackground = [&] { app.applicationDidEnterBackground(); };
     cb.enterForeground = [&] { app.applicationWillEnterForeground(); };

@@ -164,6 +164,16 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     impl_->window = SDL_CreateWindow(cfg.title.c_str(), posX, posY, w, h, flags);
     if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
     rememberPlace();
+    if (!headless_ && !cfg.iconFile.empty()) {
+        const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(cfg.iconFile);
+        SDL_Surface* icon = bytes.empty() ? nullptr : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (icon) {
+            SDL_SetWindowIcon(impl_->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            logWarn("window icon " + cfg.iconFile + " missing or unreadable");
+        }
+    }
     impl_->gl = SDL_GL_CreateContext(impl_->window);
     if (!impl_->gl && !headless_ && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
         logInfo(std::string("no GL ES context through GLX (") + SDL_GetError() + "): trying EGL");

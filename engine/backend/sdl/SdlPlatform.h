@@ -41,6 +41,8 @@ struct PlatformConfig {
     bool gamepads = true;
     /// More pad mappings in SDL's gamecontrollerdb.txt format, when the file exists.
     std::string gamepadMappingsFile;
+    /// The window's icon, an asset name (PNG).
+    std::string iconFile;
 };
 
 struct PlatformCallbacks {
