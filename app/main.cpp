@@ -182,13 +182,13 @@ int main(int argc, char** argv) {
     const std::string settingsPath = saveDir + window_settings::kFileName;
     if (!opt.headless) {
         const SavedWindow saved = window_settings::load(settingsPath);
-        cfg.window.x = saved.x == SavedWindow::kUnset ? WindowPlace::kCentred : saved.x;
-        cfg.window.y = saved.y == SavedWindow::kUnset ? WindowPlace::kCentred : saved.y;
-        cfg.window.width = saved.width;
-        cfg.window.height = saved.height;
-        cfg.window.fullscreen = saved.fullscreen;
+        cfg.x = saved.x == SavedWindow::kUnset ? WindowPlace::kCentred : saved.x;
+        cfg.y = saved.y == SavedWindow::kUnset ? WindowPlace::kCentred : saved.y;
+        cfg.width = saved.width;
+        cfg.height = saved.height;
+        cfg.fullscreen = saved.fullscreen;
     }
-    if (opt.fullscreen) cfg.window.fullscreen = true;
+    if (opt.fullscreen) cfg.fullscreen = true;
     // Live pads only where someone plays; recordings bring their own input.
     cfg.gamepads = !opt.headless && !replaying;
     cfg.gamepadMappingsFile = saveDir + "gamecontrollerdb.txt";

@@ -107,7 +107,9 @@ TEST(ReplayFile, RefusesWhatItCannotPlayExactlyWithAReason) {
     for (size_t n = 0; n < good.size(); ++n) {
         const std::string why = refusal(std::vector<uint8_t>(good.begin(), good.begin() + long(n)));
         ASSERT_FALSE(why.empty()) << "cut at " << n;
-        if (n >= 16) EXPECT_NE(why.find("truncated"), std::string::npos) << "cut at " << n << ": " << why;
+        if (n >= 16) {
+            EXPECT_NE(why.find("truncated"), std::string::npos) << "cut at " << n << ": " << why;
+        }
     }
     Replay r;
     std::string why;

@@ -122,8 +122,8 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    int w = cfg.window.width, h = cfg.window.height;
-    int x = cfg.window.x, y = cfg.window.y;
+    int w = cfg.width, h = cfg.height;
+    int x = cfg.x, y = cfg.y;
     if (headless_) {
         if (w <= 0 || h <= 0) {
             w = int(cfg.designW);
@@ -163,26 +163,32 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     Uint32 flags = SDL_WINDOW_OPENGL | (headless_ ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     impl_->window = SDL_CreateWindow(cfg.title.c_str(), posX, posY, w, h, flags);
     if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
-    rememberPlace();
+    // The place and the icon again if the window is made a second time for another GL path.
+    SDL_Surface* icon = nullptr;
     if (!headless_ && !cfg.iconFile.empty()) {
         const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(cfg.iconFile);
-        SDL_Surface* icon = bytes.empty() ? nullptr : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-        if (icon) {
-            SDL_SetWindowIcon(impl_->window, icon);
-            SDL_FreeSurface(icon);
-        } else {
-            logWarn("window icon " + cfg.iconFile + " missing or unreadable");
-        }
+        icon = bytes.empty() ? nullptr : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!icon) logWarn("window icon " + cfg.iconFile + " missing or unreadable");
     }
+    auto dressWindow = [&] {
+        if (icon) SDL_SetWindowIcon(impl_->window, icon);
+        rememberPlace();
+    };
+    dressWindow();
     impl_->gl = SDL_GL_CreateContext(impl_->window);
     if (!impl_->gl && !headless_ && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
         logInfo(std::string("no GL ES context through GLX (") + SDL_GetError() + "): trying EGL");
         SDL_DestroyWindow(impl_->window); // unloads the GL library, so the next window loads EGL's
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!impl_->window) return fallBackToNull(std::string("no window: ") + SDL_GetError());
+        impl_->window = SDL_CreateWindow(cfg.title.c_str(), posX, posY, w, h, flags);
+        if (!impl_->window) {
+            if (icon) SDL_FreeSurface(icon);
+            return fallBackToNull(std::string("no window: ") + SDL_GetError());
+        }
+        dressWindow();
         impl_->gl = SDL_GL_CreateContext(impl_->window);
     }
+    if (icon) SDL_FreeSurface(icon);
     if (!impl_->gl) return fallBackToNull(std::string("no GL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(impl_->window, impl_->gl);
     if (!headless_) impl_->vsync = SDL_GL_SetSwapInterval(1) == 0;
@@ -193,7 +199,7 @@ bool SdlPlatform::init(const PlatformConfig& cfg, const PlatformCallbacks& cb) {
     }
     impl_->device = impl_->glDevice.get();
     setCurrentDevice(impl_->device);
-    if (cfg.window.fullscreen && !headless_) setFullscreen(true);
+    if (cfg.fullscreen && !headless_) setFullscreen(true);
     int dw = w, dh = h;
     SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
     Director::getInstance()->setFrameSize(dw, dh);

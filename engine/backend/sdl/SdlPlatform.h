@@ -33,9 +33,11 @@ struct PlatformConfig {
     std::string title = "Skarnwell";
     bool headless = false;   ///< no window: offscreen GL, or the null device
     bool nullDevice = false; ///< no drawing at all (fastest headless runs)
-    /// The window: a size of 0 picks a portrait size that fits the screen; a place that lies
-    /// on no display is centred instead.
-    WindowPlace window;
+    /// The window's size; 0 picks a portrait size that fits the screen.
+    int width = 0, height = 0;
+    /// Where it opens (a place that lies on no display is centred instead), and fullscreen.
+    int x = WindowPlace::kCentred, y = WindowPlace::kCentred;
+    bool fullscreen = false;
     float designW = 720, designH = 1280;
     /// Opens game pads (also with the null device, for tests that plug in a virtual pad).
     bool gamepads = true;
