@@ -16,6 +16,37 @@ bool toInt(const std::string& s, long lo, long hi, long& out) {
 }
 } // namespace
 
+bool parseFrameList(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        std::string range = item, stepText = "1";
+        if (size_t slash = item.find('/'); slash != std::string::npos) {
+            range = item.substr(0, slash);
+            stepText = item.substr(slash + 1);
+        }
+        std::string first = range, last = range;
+        if (size_t dash = range.find('-'); dash != std::string::npos) {
+            first = range.substr(0, dash);
+            last = range.substr(dash + 1);
+        }
+        long a = 0, b = 0, step = 0;
+        if (!toInt(first, 1, INT_MAX, a) || !toInt(last, a, INT_MAX, b) || !toInt(stepText, 1, INT_MAX, step))
+            return false;
+        // A list that names a million frames is a typing slip, not a sequence to write.
+        if ((b - a) / step > 100000) return false;
+        for (long f = a; f <= b; f += step) {
+            if (!out.empty() && f <= out.back()) return false;
+            out.push_back(int(f));
+        }
+        at = end + 1;
+    }
+    return !out.empty();
+}
+
 std::string usageText() {
     return "usage: skarnwell [switches]\n"
            "  --headless          no window (offscreen drawing, or none)\n"
@@ -31,6 +62,8 @@ std::string usageText() {
            "  --replay FILE       play a recording back, headless or in a window\n"
            "  --save-dir DIR      where the save files live\n"
            "  --assets DIR        the asset folder to read\n"
+           "  --shots DIR         write the frames of --shot-frames as DIR/frame_NNNNN.png\n"
+           "  --shot-frames LIST  frames to write: A, A-B or A-B/STEP, comma-separated (100,200-260/4)\n"
            "  --help, --version\n";
 }
 
@@ -79,6 +112,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--save-dir") {
             if (!value(v)) return fail("--save-dir needs a folder");
             o.saveDir = v;
+        } else if (a == "--shots") {
+            if (!value(v)) return fail("--shots needs a folder");
+            o.shotDir = v;
+        } else if (a == "--shot-frames") {
+            if (!value(v) || !parseFrameList(v, o.shotFrames))
+                return fail("--shot-frames needs ascending frames like 100,200-260/4");
         } else if (a == "--assets") {
             if (!value(v)) return fail("--assets needs a folder");
             o.assetsDir = v;
@@ -92,5 +131,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail("--replay plays what the recording holds: it takes no --level, --challenge, --seed, --autoplay or --record");
     if (o.gallery && (!o.recordFile.empty() || !o.replayFile.empty()))
         return fail("--gallery is not recorded or replayed");
+    if (o.shotDir.empty() != o.shotFrames.empty()) return fail("--shots and --shot-frames go together");
     return r;
 }

@@ -19,6 +19,10 @@ struct Options {
     bool fullscreen = false;
     std::string recordFile;     ///< write the run's recording here
     std::string replayFile;     ///< play this recording back
+    /// Frames written as DIR/frame_NNNNN.png (a frame sequence to look at or animate).
+    std::string shotDir;
+    /// Which frames go to shotDir: "A", "A-B" or "A-B/STEP", comma-separated, ascending.
+    std::vector<int> shotFrames;
     bool help = false;
     bool version = false;
 };
@@ -29,5 +33,7 @@ struct ParseResult {
     Options options;
 };
 
+/// The frames of a list like "100,200-260/4": false for a malformed list.
+bool parseFrameList(const std::string& text, std::vector<int>& out);
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string usageText();

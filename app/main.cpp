@@ -202,10 +202,18 @@ int main(int argc, char** argv) {
     // the battle starts on the same frame every time.
     TextureCache::getInstance()->setDeterministic(platform.isHeadless() || opt.seed.has_value() || replaying ||
                                                   !recordPath.empty());
-    if (!opt.screenshot.empty() && !platform.hasGL()) {
-        std::fprintf(stderr, "skarnwell: --screenshot needs a GL context, and none could be created\n");
+    if ((!opt.screenshot.empty() || !opt.shotDir.empty()) && !platform.hasGL()) {
+        std::fprintf(stderr, "skarnwell: --screenshot and --shots need a GL context, and none could be created\n");
         if (!replaySaves.empty()) std::filesystem::remove_all(replaySaves);
         return 1;
+    }
+    if (!opt.shotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.shotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "skarnwell: cannot use shot folder %s: %s\n", opt.shotDir.c_str(), ec.message().c_str());
+            return 2;
+        }
     }
     auto audio = std::make_unique<SdlAudioEngine>();
     if (audio->init()) AudioEngine::setInstance(audio.get());
@@ -356,7 +364,23 @@ int main(int argc, char** argv) {
         rc = 4;
         return false;
     };
-    platform.run(step, [&] { d->drawScene(); });
+    // The frames of --shot-frames, each written right after it is drawn.
+    size_t nextShot = 0;
+    auto draw = [&] {
+        d->drawScene();
+        const uint64_t frame = d->getTotalFrames();
+        while (nextShot < opt.shotFrames.size() && uint64_t(opt.shotFrames[nextShot]) < frame) ++nextShot;
+        if (nextShot >= opt.shotFrames.size() || uint64_t(opt.shotFrames[nextShot]) != frame) return;
+        ++nextShot;
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%05llu.png", static_cast<unsigned long long>(frame));
+        Image img;
+        if (!platform.readPixels(img) || !writePng(img, opt.shotDir + name)) {
+            std::fprintf(stderr, "skarnwell: could not write %s%s\n", opt.shotDir.c_str(), name);
+            if (rc == 0) rc = 1;
+        }
+    };
+    platform.run(step, draw);
     if (!platform.isHeadless()) {
         WindowPlace place = platform.windowPlace();
         SavedWindow saved;

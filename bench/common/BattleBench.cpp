@@ -51,8 +51,8 @@ double stepCountingAllocations(benchmark::State& state) {
     return frames ? double(g_allocs.load()) / double(frames) : 0;
 }
 
-BattleBench::BattleBench(const std::string& name, const char* assets, ImageDecoder decoder)
-    : dir_(startBenchEngine(device_, name, assets, std::move(decoder))) {
+BattleBench::BattleBench(const std::string& name, const char* assets, ImageDecoder decoder, RenderDevice* device)
+    : dir_(startBenchEngine(device ? *device : static_cast<RenderDevice&>(device_), name, assets, std::move(decoder))) {
     Random::seed(7);
 }
 

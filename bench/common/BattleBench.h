@@ -37,8 +37,11 @@ public:
         bool menu = false;              ///< add the battle menu layer
     };
 
-    /// Starts the engine (see startBenchEngine) and seeds the random numbers with 7.
-    BattleBench(const std::string& name, const char* assets, eng::ImageDecoder decoder);
+    /// Starts the engine (see startBenchEngine) and seeds the random numbers with 7. `device`
+    /// draws the battle (an offscreen GL device, to count what drawing costs); null: the bench's
+    /// own null device.
+    BattleBench(const std::string& name, const char* assets, eng::ImageDecoder decoder,
+                eng::RenderDevice* device = nullptr);
     ~BattleBench();
     BattleBench(const BattleBench&) = delete;
     BattleBench& operator=(const BattleBench&) = delete;

@@ -226,11 +226,21 @@ TEST(Options, SwitchesParseAndBadOnesFail) {
              // A recording decides how its run starts and plays.
              {"--replay", "r.skreplay", "--level", "3"}, {"--replay", "r.skreplay", "--seed", "7"},
              {"--replay", "r.skreplay", "--autoplay"}, {"--replay", "r.skreplay", "--record", "s.skreplay"},
-             {"--gallery", "--record", "g.skreplay"}}) {
+             {"--gallery", "--record", "g.skreplay"},
+             {"--shots", "d"}, {"--shot-frames", "5"},
+             {"--shots", "d", "--shot-frames", "9,3"}, {"--shots", "d", "--shot-frames", "4-2"},
+             {"--shots", "d", "--shot-frames", "1-9/0"}, {"--shots", "d", "--shot-frames", "1,,2"}}) {
         ParseResult r = parseOptions(bad);
         EXPECT_FALSE(r.ok) << bad[0];
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+TEST(Options, ShotFramesListRangesAndSteps) {
+    ParseResult r = parseOptions({"--shots", "out", "--shot-frames", "5,10-16/3,20-21"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.shotDir, "out");
+    EXPECT_EQ(r.options.shotFrames, (std::vector<int>{5, 10, 13, 16, 20, 21}));
 }
 
 TEST(GameInfoRecord, SprintHoldsBackScriptSpeeds) {

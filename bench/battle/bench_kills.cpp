@@ -1,0 +1,160 @@
+// The busiest moment of a battle for its effects, headless on the null device: waves of
+// enemies shot to pieces by the car's main and side guns, every hit and kill with what it
+// shows, a tanker's blast taking its neighbours along, the loot of every kill pulled in by the
+// magnet and collected, and score labels floating up. A wave of 14 enemies (small cars, turret
+// cars, lit vans and trucks, a tanker) comes every 90 frames; what the guns leave is blown up
+// at once by a tank shell's burst 60 frames in, so each cycle has a peak of a dozen explosions
+// on one frame.
+//   BM_KillWaveFrame             CPU per frame over whole cycles (drawing queued, not drawn)
+//   BM_KillWaveFrameAllocations  heap allocations per frame once pools and effects are warm
+//   BM_KillWavePeakFrame         the frame of the mass kill alone
+//   BM_KillWaveDrawnFrame        whole cycles drawn on the offscreen GL device (llvmpipe here),
+//                                the GPU's work included; skipped without a GL context
+// Run: ./bench_kills --benchmark_min_time=1   (SK_ALLOC_TRACE=N prints N allocation stacks)
+#include "SdlPlatform.h"
+#include "common/GameInfo.h"
+#include "battle/FightLayer.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "gamedata/TecDataManager.h"
+#include "hostiles/Enemy.h"
+#include "hostiles/HostileFactory.h"
+#include "player/RoleCar.h"
+
+#include "common/AllocCounter.h"
+#include "common/BattleBench.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+using namespace eng;
+
+namespace {
+
+constexpr int kCycleFrames = 90;
+constexpr int kBlastFrame = 60;
+// Small and turret cars, lit vans and trucks, a police car and a tanker (skin 306).
+constexpr int kWave[] = {3001, 3005, 3011, 3015, 2004, 2005, 2007, 3002, 3012, 3009, 2006, 3020, 3003, 3010};
+
+class KillBench {
+public:
+    explicit KillBench(RenderDevice* device = nullptr) : bench_("kills", SKARNWELL_ASSETS, decodeImageSdl, device) {
+        setLogLevel(LogLevel::Error);
+        TecDataManager* tec = TecDataManager::getInstance();
+        for (int id : {2011, 2012}) {
+            if (tec->getTecLv(id) < 0) tec->unlockTec(id);
+            while (tec->getTecLv(id) < 7) tec->upTecLv(id);
+        }
+        battle_ = bench_.startBattle({.moveSpeed = 300.f, .skeletons = true, .menu = true});
+        car_ = battle_->getRole();
+        car_->startShoot();
+        // Warm up: pools of enemies, bullets, items and labels grow to their peak.
+        for (int i = 0; i < 8 * kCycleFrames; ++i) frame();
+    }
+
+    /// One frame of the cycle: a wave at its start, the blast 60 frames in.
+    void frame() {
+        const int at = m_frame % kCycleFrames;
+        if (at == 0) spawnWave();
+        if (at == kBlastFrame) battle_->tankBulletBoom();
+        car_->getMagnet();
+        Director::getInstance()->step(1);
+        ++m_frame;
+    }
+    /// Steps to the frame before the blast, so the next frame() is the peak.
+    void toPeak() {
+        while (m_frame % kCycleFrames != kBlastFrame) frame();
+    }
+    /// Steps to the start of the next cycle.
+    void toCycleStart() {
+        while (m_frame % kCycleFrames != 0) frame();
+    }
+    FightLayer* battle() const { return battle_; }
+
+private:
+    void spawnWave() {
+        int i = 0;
+        for (int id : kWave) {
+            Enemy* e = HostileFactory::createEnemy(battle_, id, i % 5, i % 5, 3001 + i % 3, 0, i % 3 ? 4000 : 0);
+            // In range of the guns at once, in three staggered rows; two in three too tough to be shot
+            // down before the blast.
+            e->setPosition(HostileFactory::laneX(i % 5), 760.f + 150.f * float(i / 5));
+            ++i;
+        }
+    }
+
+    BattleBench bench_;
+    FightLayer* battle_ = nullptr;
+    RoleCar* car_ = nullptr;
+    int m_frame = 0;
+};
+
+void BM_KillWaveFrame(benchmark::State& state) {
+    KillBench bench;
+    size_t enemies = 0, items = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        bench.frame();
+        enemies += bench.battle()->getEnemies().size();
+        items += bench.battle()->getItems().size();
+        ++frames;
+    }
+    state.counters["enemies_avg"] = double(enemies) / double(frames);
+    state.counters["items_avg"] = double(items) / double(frames);
+    state.counters["kills"] = double(g_GameInfo.killNum);
+}
+BENCHMARK(BM_KillWaveFrame)->Unit(benchmark::kMicrosecond)->Iterations(20 * kCycleFrames);
+
+void BM_KillWaveFrameAllocations(benchmark::State& state) {
+    KillBench bench;
+    bench.toCycleStart();
+    uint64_t frames = 0;
+    g_allocs = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        bench.frame();
+        ++frames;
+    }
+    g_counting = false;
+    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load()) / double(frames) : 0;
+}
+BENCHMARK(BM_KillWaveFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(10 * kCycleFrames);
+
+void BM_KillWavePeakFrame(benchmark::State& state) {
+    KillBench bench;
+    size_t blasted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.toPeak();
+        const size_t before = bench.battle()->getEnemies().size();
+        state.ResumeTiming();
+        bench.frame();
+        blasted += before;
+    }
+    state.counters["enemies_blasted"] = double(blasted) / double(state.iterations());
+}
+BENCHMARK(BM_KillWavePeakFrame)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+void BM_KillWaveDrawnFrame(benchmark::State& state) {
+    SdlPlatform platform;
+    PlatformConfig cfg;
+    cfg.headless = true;
+    platform.init(cfg, {});
+    if (!platform.hasGL()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    KillBench bench(platform.device());
+    int drawCalls = 0;
+    for (auto _ : state) {
+        bench.frame();
+        glFinish(); // the GPU's share of the frame
+        drawCalls += currentDevice()->stats().drawCalls;
+    }
+    state.counters["draw_calls_avg"] = double(drawCalls) / double(state.iterations());
+}
+BENCHMARK(BM_KillWaveDrawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
