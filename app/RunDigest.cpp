@@ -29,6 +29,7 @@ struct Hasher {
 };
 
 void hashTree(Hasher& h, const eng::Node* n) {
+    // Effects are for show: whether they play, and how, is no part of where a run stands.
     h.text(typeid(*n).name());
     h.num(n->getTag());
     h.num(n->getLocalZOrder());
@@ -39,8 +40,11 @@ void hashTree(Hasher& h, const eng::Node* n) {
     h.real(n->getScaleY());
     h.num(n->isVisible());
     h.num(n->getOpacity());
-    h.num(int64_t(n->getChildrenCount()));
-    for (const eng::Node* c : n->getChildren()) hashTree(h, c);
+    int64_t kept = 0;
+    for (const eng::Node* c : n->getChildren()) kept += c->isCosmetic() ? 0 : 1;
+    h.num(kept);
+    for (const eng::Node* c : n->getChildren())
+        if (!c->isCosmetic()) hashTree(h, c);
 }
 
 } // namespace

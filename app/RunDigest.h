@@ -9,5 +9,6 @@ class Node;
 }
 
 /// Hashes the shared random generator's state, the game state record and the tree under
-/// `root` (each node's kind, tag, depth, position, rotation, scale, visibility and opacity).
+/// `root` (each node's kind, tag, depth, position, rotation, scale, visibility and opacity),
+/// leaving out cosmetic subtrees (effects) and how nodes are presented (shakes, pops).
 uint64_t runDigest(const eng::Node* root);

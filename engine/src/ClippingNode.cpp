@@ -46,7 +46,7 @@ void ClippingNode::visit(const Affine& parentTransform, bool parentDirty) {
     }
     float savedZ = s_visitGlobalZ;
     if (globalZ_ != 0) s_visitGlobalZ = globalZ_;
-    Affine world = parentTransform * getNodeToParentTransform();
+    Affine world = drawnTransform(parentTransform);
     Renderer* r = Renderer::getInstance();
     int level = ++s_depth;
     r->addStencil(s_visitGlobalZ, StencilOp::BeginWrite, level, inverted_);

@@ -371,13 +371,23 @@ void Node::visit(const Affine& parentTransform, bool parentDirty) {
     if (!visible_) return;
     float savedZ = s_visitGlobalZ;
     if (globalZ_ != 0) s_visitGlobalZ = globalZ_;
-    Affine world = parentTransform * getNodeToParentTransform();
+    Affine world = drawnTransform(parentTransform);
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(world, true);
     draw(world);
     for (; i < children_.size(); ++i) children_[i]->visit(world, true);
     s_visitGlobalZ = savedZ;
+}
+
+Affine Node::drawnTransform(const Affine& parentTransform) const {
+    if (drawScale_ == 1 && drawOffset_.x == 0 && drawOffset_.y == 0) return parentTransform * getNodeToParentTransform();
+    // p -> position + offset + s * (p - position), in the parent's space.
+    Affine shown;
+    shown.a = shown.d = drawScale_;
+    shown.tx = position_.x + drawOffset_.x - drawScale_ * position_.x;
+    shown.ty = position_.y + drawOffset_.y - drawScale_ * position_.y;
+    return parentTransform * shown * getNodeToParentTransform();
 }
 
 void Node::walkInDrawOrder(const std::function<void(Node*)>& fn) {

@@ -2,7 +2,9 @@
 // without one).
 #include "SdlPlatform.h"
 #include "engine/RenderDevice.h"
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +125,38 @@ TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) {
     EXPECT_FALSE(red(d, 175, 175));
     EXPECT_TRUE(red(d, 300, 300));
     EXPECT_FALSE(red(d, 500, 500));
+}
+
+TEST_F(GLDeviceTest, FlashLiftsThePictureTowardsWhiteByTheVertexColour) {
+    // A red picture drawn three times: colour black shows it as it is, white as a white
+    // silhouette, grey half way; alpha stays the picture's.
+    Image img;
+    img.width = img.height = 4;
+    img.rgba.clear();
+    for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), {200, 0, 0, 255});
+    Texture2D* red = Texture2D::createWithImage(img, "flash_red");
+    Renderer* r = Renderer::getInstance();
+    auto quad = [&](float x, uint8_t lift) {
+        auto v = [&](float px, float py, float u, float vv) { return Vertex{px, py, lift, lift, lift, 255, u, vv}; };
+        Quad q{v(x, 100, 0, 1), v(x + 100, 100, 1, 1), v(x, 200, 0, 0), v(x + 100, 200, 1, 0)};
+        r->addQuads(0, red, BlendFunc::alpha(), ShaderKind::Flash, &q, 1);
+    };
+    quad(100, 0);
+    quad(300, 255);
+    quad(500, 128);
+    dev->beginFrame({0, 0, 0, 1});
+    r->flush(dev);
+    dev->endFrame();
+    Image out;
+    ASSERT_TRUE(platform.readPixels(out));
+    const uint8_t* asIs = at(out, 150, 150);
+    EXPECT_NEAR(asIs[0], 200, 2);
+    EXPECT_NEAR(asIs[1], 0, 2);
+    const uint8_t* white = at(out, 350, 150);
+    EXPECT_GE(int(white[0]) + white[1] + white[2], 3 * 253);
+    const uint8_t* half = at(out, 550, 150);
+    EXPECT_NEAR(half[1], 128, 3);
+    EXPECT_NEAR(half[0], 228, 3);
+    // Gone while the context still is.
+    AutoreleasePool::current().drain();
 }

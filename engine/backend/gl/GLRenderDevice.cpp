@@ -58,6 +58,18 @@ void main() {
     gl_FragColor = c;
 })";
 
+// Hit flashes: each channel lifted towards white by the vertex colour's share, alpha kept.
+const char* kFlash = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() {
+    vec4 c = texture2D(u_tex, v_uv);
+    gl_FragColor = vec4(mix(c.rgb, vec3(1.0), v_color.rgb), c.a * v_color.a);
+})";
+
 uint32_t compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -114,7 +126,7 @@ bool GLRenderDevice::buildProgram(Program& p, const char* fragment) {
 
 bool GLRenderDevice::init() {
     if (!buildProgram(programs_[0], kPlain) || !buildProgram(programs_[1], kGrey) ||
-        !buildProgram(programs_[2], kAlphaTest))
+        !buildProgram(programs_[2], kAlphaTest) || !buildProgram(programs_[3], kFlash))
         return false;
     glGenBuffers(kRing, ring_);
     glGenBuffers(1, &ibo_);
@@ -235,7 +247,10 @@ void GLRenderDevice::setFrameVertices(const Vertex* verts, int count) {
 }
 
 void GLRenderDevice::apply(const DrawState& st) {
-    int prog = writingMask_ ? 2 : (st.shader == ShaderKind::Grey ? 1 : st.shader == ShaderKind::AlphaTest ? 2 : 0);
+    int prog = 0;
+    if (writingMask_ || st.shader == ShaderKind::AlphaTest) prog = 2;
+    else if (st.shader == ShaderKind::Grey) prog = 1;
+    else if (st.shader == ShaderKind::Flash) prog = 3;
     Program& p = programs_[prog];
     if (boundProgram_ != prog) {
         glUseProgram(p.id);

@@ -48,7 +48,7 @@ private:
     float designW_, designH_;
     int outW_ = 1, outH_ = 1;
     Rect viewport_;
-    Program programs_[3];
+    Program programs_[4];
     uint32_t ring_[kRing] = {}, ringSize_[kRing] = {};
     int ringAt_ = 0;
     uint32_t frameVbo_ = 0;  // ring buffer holding this frame's vertices

@@ -131,6 +131,11 @@ void SdlAudioEngine::stopEffect(unsigned id) {
     channelOf_.erase(it);
 }
 
+bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
+    auto it = channelOf_.find(id);
+    return open_ && it != channelOf_.end() && Mix_Playing(it->second) != 0;
+}
+
 void SdlAudioEngine::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
     channelOf_.clear();

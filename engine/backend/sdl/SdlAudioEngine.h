@@ -28,6 +28,7 @@ public:
     void preloadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

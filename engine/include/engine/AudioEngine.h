@@ -25,6 +25,12 @@ public:
     /// Returns an id for stopEffect (0 when nothing plays).
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
+    /// Whether the effect of `id` is still sounding (false once it ended or was stopped, and
+    /// on backends that cannot tell).
+    virtual bool isEffectPlaying(unsigned id) const {
+        (void)id;
+        return false;
+    }
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;

@@ -115,6 +115,25 @@ public:
     /// Draws this node (and, when `recursive`, its subtree) in grey.
     virtual void setGreyScale(bool on, bool recursive = true);
     bool isGreyScale() const { return shader_ == ShaderKind::Grey; }
+    /// The fragment program of this node alone (children keep theirs). Under ShaderKind::Flash
+    /// the colour says how far each channel is lifted towards white (black: the picture as it
+    /// is, white: a white silhouette), which is how hit flashes fade.
+    void setShaderKind(ShaderKind k) { shader_ = k; }
+    ShaderKind getShaderKind() const { return shader_; }
+
+    // ---- presentation: how the node is shown, never what it is ----
+    // A shake, a knock or a pop moves or scales what is drawn without moving the node: its
+    // position, bounds, conversions between spaces and touch areas stay as they are, so game
+    // rules that read them cannot tell. The shift is in the parent's space; the scale turns
+    // about the node's position (its anchor point).
+    void setDrawOffset(const Vec2& offset) { drawOffset_ = offset; }
+    const Vec2& getDrawOffset() const { return drawOffset_; }
+    void setDrawScale(float scale) { drawScale_ = scale; }
+    float getDrawScale() const { return drawScale_; }
+    /// A node that is only for show (effects): nothing the game decides lives under it, and
+    /// what compares runs (state digests) leaves its subtree out.
+    void setCosmetic(bool on) { cosmetic_ = on; }
+    bool isCosmetic() const { return cosmetic_; }
 
     // ---- life ----
     virtual void onEnter();
@@ -165,6 +184,8 @@ public:
     void addEventListener(EventListener* l);
 
 protected:
+    /// Local -> world as drawn: the node's transform with its presentation offset and scale.
+    Affine drawnTransform(const Affine& parentTransform) const;
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(const Color3B& parentColor);
     float effectiveGlobalZ(float inherited) const { return globalZ_ != 0 ? globalZ_ : inherited; }
@@ -183,6 +204,9 @@ protected:
     Color3B displayedColor_;
     bool cascadeColor_ = false;
     ShaderKind shader_ = ShaderKind::Normal;
+    Vec2 drawOffset_;
+    float drawScale_ = 1;
+    bool cosmetic_ = false;
     int tag_ = kInvalidTag;
     std::string name_;
     int localZ_ = 0;

@@ -28,7 +28,9 @@ struct BlendFunc {
 };
 
 /// Fragment programs the engine offers.
-enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest };
+/// Flash: each colour channel of a vertex is how far the picture is lifted towards white there
+/// (a hit flash fades from a white silhouette to the picture).
+enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest, Flash };
 
 /// What a stencil step does; see ClippingNode.
 enum class StencilOp : uint8_t { BeginWrite, BeginTest, End };
