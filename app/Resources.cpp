@@ -16,11 +16,13 @@ const std::array<std::string, 23> fight_res_png = {
 const std::array<std::string, 5> guide_png = {"spine/guide.png", "spine/guide2.png", "spine/guide3.png",
                                               "spine/guide4.png", "spine/guide5.png"};
 
-const std::array<std::string, 27> sound_effect = {
+const std::array<std::string, 32> sound_effect = {
     "sound/boss_die.mp3", "sound/car_start.mp3", "sound/change_hard_btn.mp3", "sound/choose_lv.mp3",
     "sound/click_btn_1.mp3", "sound/click_btn_2.mp3", "sound/enemy_die.mp3", "sound/get_diamond.mp3",
     "sound/get_item.mp3", "sound/get_money.mp3", "sound/get_up_item.mp3", "sound/laser.mp3",
     "sound/lottery.mp3", "sound/lottery_reward.mp3", "sound/missile_warning.mp3", "sound/open_lottery.mp3",
     "sound/open_shop.mp3", "sound/open_tec.mp3", "sound/rocket.mp3", "sound/role_die.mp3",
     "sound/role_move.mp3", "sound/role_shoot.mp3", "sound/setment.mp3", "sound/sprint.mp3",
-    "sound/unlock_car.mp3", "sound/up_tec.mp3", "sound/wingman_laser.mp3"};
+    "sound/unlock_car.mp3", "sound/up_tec.mp3", "sound/wingman_laser.mp3",
+    // The battle's hits, blasts, coins and revive.
+    "sound/hit_armour.mp3", "sound/hit_car.mp3", "sound/coin_tick.mp3", "sound/big_boom.mp3", "sound/revive.mp3"};

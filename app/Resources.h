@@ -6,4 +6,4 @@
 extern const std::array<std::string, 17> ui_res_png;
 extern const std::array<std::string, 23> fight_res_png;
 extern const std::array<std::string, 5> guide_png;
-extern const std::array<std::string, 27> sound_effect;
+extern const std::array<std::string, 32> sound_effect;

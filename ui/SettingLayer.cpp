@@ -45,6 +45,7 @@ bool SettingLayer::init() {
     m_dots[2] = bind(kRightDotTag, &SettingLayer::clickRightDot);
     m_sound = bind(kSoundTag, &SettingLayer::clickSoundBtn);
     m_music = bind(kMusicTag, &SettingLayer::clickMusicBtn);
+    m_shake = bind(kShakeTag, &SettingLayer::clickShakeBtn);
     m_back = bind(kBackTag, &SettingLayer::clickBackBtn);
     m_marker = dynamic_cast<Sprite*>(root->getChildByTag(kMarkerTag));
     if (!m_marker) logError(std::string("settings: ") + kLayoutFile + " has no sensitivity marker (106)");
@@ -70,6 +71,7 @@ void SettingLayer::setSoundState() {
     UserDataManager* user = UserDataManager::getInstance();
     placeKnob(m_sound, user->isEffectOn(), kSoundKnobY);
     placeKnob(m_music, user->isMusicOn(), kMusicKnobY);
+    placeKnob(m_shake, user->isScreenShakeOn(), kShakeKnobY);
 }
 
 void SettingLayer::clickDot(int index, float ratio, ui::TouchEventType type) {
@@ -108,6 +110,16 @@ void SettingLayer::clickMusicBtn(Ref*, ui::TouchEventType type) {
         if (was) sound->stopPlayMusic();
         else sound->playMusic("sound/bgm.mp3", true);
         user->setMusicOn(!was);
+        setSoundState();
+    }
+}
+
+void SettingLayer::clickShakeBtn(Ref*, ui::TouchEventType type) {
+    if (type == ui::TouchEventType::Began) {
+        GameSound::getInstance()->playEffect(kSwitchSound);
+    } else if (type == ui::TouchEventType::Ended) {
+        UserDataManager* user = UserDataManager::getInstance();
+        user->setScreenShakeOn(!user->isScreenShakeOn());
         setSoundState();
     }
 }

@@ -17,6 +17,9 @@ using namespace gamedata_detail;
 namespace {
 // Byte offsets of the record's fields (little-endian int32, one-byte flags).
 constexpr size_t kDiamond = 0, kMoney = 4, kLuckCoin = 8, kMusic = 12, kEffect = 13;
+// Padding beside the two sound switches, 0 in every profile written before it had a use: it
+// holds "screen shake off", so older profiles keep shaking.
+constexpr size_t kNoShake = 14;
 constexpr size_t kComplete1 = 16, kMaxDistance = 28, kRatings = 32, kCars = 332, kFightCar = 380;
 constexpr size_t kLotteryMonth = 384, kLotteryDay = 388, kFreeLottery = 392, kLastPlay = 396;
 constexpr size_t kOpenHard = 400, kCurHard = 404, kMoveRatio = 408, kOpenNewLevel = 412, kGuideOver = 413;
@@ -119,6 +122,7 @@ int UserDataManager::repair() {
     clampInt(kLuckCoin, 0, INT_MAX, "luck coins");
     fixFlag(kMusic, "music");
     fixFlag(kEffect, "effects");
+    fixFlag(kNoShake, "screen shake off");
     for (int d = 0; d < 3; ++d) clampInt(kComplete1 + 4 * static_cast<size_t>(d), 0, kLevelCount, "completed level");
     clampInt(kMaxDistance, 0, INT_MAX, "best distance");
     for (size_t i = 0; i < 3 * kLevelCount; ++i) clampInt(kRatings + 4 * i, 0, 3, "rating");
@@ -176,6 +180,12 @@ void UserDataManager::setMusicOn(bool on) {
 bool UserDataManager::isEffectOn() const { return readFlag(kEffect); }
 void UserDataManager::setEffectOn(bool on) {
     writeFlag(kEffect, on);
+    saveUserData();
+}
+
+bool UserDataManager::isScreenShakeOn() const { return !readFlag(kNoShake); }
+void UserDataManager::setScreenShakeOn(bool on) {
+    writeFlag(kNoShake, !on);
     saveUserData();
 }
 

@@ -5,6 +5,7 @@
 #include "app/FightScene.h"
 #include "common/GameInfo.h"
 #include "common/GameSound.h"
+#include "app/Resources.h"
 #include "common/GameUIHelp.h"
 #include "app/HomeScene.h"
 #include "app/LoadingLayer.h"
@@ -147,7 +148,7 @@ TEST_F(AppTest, TitleLayerAppearsAfterOnePointThreeSecondsWithMusicOff) {
     director()->replaceScene(home);
     director()->step(1);
     EXPECT_EQ(audio.count("playMusic"), 0u);
-    EXPECT_EQ(audio.count("preloadEffect"), 27u);
+    EXPECT_EQ(audio.count("preloadEffect"), sound_effect.size());
     auto titleShown = [&] {
         for (Node* c : home->getChildren())
             if (dynamic_cast<HomeLayer*>(c)) return true;

@@ -142,16 +142,32 @@ TEST_F(Profile, FreeLotteryYearLivesInTheReservedWord) {
 TEST_F(Profile, SaveKeepsPaddingAndReservedBytes) {
     auto* u = load();
     std::vector<uint8_t> f = record(u);
-    f[14] = 0xAB;
+    f[15] = 0xAB;
     putLe32(f, 416, 12345);
     writeSave("userData.dat", f);
     u = load();
     u->addDiamond(5);
     u->saveUserData();
     std::vector<uint8_t> g = readSave("userData.dat");
-    EXPECT_EQ(g[14], 0xAB);
+    EXPECT_EQ(g[15], 0xAB);
     EXPECT_EQ(le32(g, 416), 12345);
     EXPECT_EQ(le32(g, 0), 55);
+}
+
+TEST_F(Profile, ScreenShakeSwitchLivesInByte14) {
+    auto* u = load();
+    EXPECT_TRUE(u->isScreenShakeOn()) << "a new profile shakes";
+    std::vector<uint8_t> f = record(u);
+    EXPECT_EQ(f[14], 0);
+    // Like every flag, a value other than 0 or 1 is taken as 1: here, still.
+    f[14] = 0xAB;
+    writeSave("userData.dat", f);
+    u = load();
+    EXPECT_FALSE(u->isScreenShakeOn());
+    EXPECT_EQ(readSave("userData.dat")[14], 1);
+    u->setScreenShakeOn(true);
+    EXPECT_EQ(readSave("userData.dat")[14], 0);
+    EXPECT_EQ(readSave("userData.dat").size(), 424u);
 }
 
 TEST_F(Profile, ShortFileKeepsItsBytesAndTakesDefaultsForTheRest) {

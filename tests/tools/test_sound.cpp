@@ -21,7 +21,8 @@ const char* const kEffects[] = {
     "boss_die", "car_start", "change_hard_btn", "choose_lv", "click_btn_1", "click_btn_2", "enemy_die",
     "get_diamond", "get_item", "get_money", "get_up_item", "laser", "lottery", "lottery_reward",
     "missile_warning", "open_lottery", "open_shop", "open_tec", "rocket", "role_die", "role_move",
-    "role_shoot", "setment", "sprint", "unlock_car", "up_tec", "wingman_laser"};
+    "role_shoot", "setment", "sprint", "unlock_car", "up_tec", "wingman_laser",
+    "hit_armour", "hit_car", "coin_tick", "big_boom", "revive"};
 const char* const kSongs[] = {"bgm", "bgm_boss"};
 
 struct Mp3Info {
@@ -157,7 +158,8 @@ TEST(SoundFiles, EffectLengthsSuitTheirUse) {
     // the wheel spin as long as the wheel turns (at least 5 s), explosions long enough to be felt.
     const Case cases[] = {{"click_btn_1", 0.03, 0.15}, {"click_btn_2", 0.03, 0.15}, {"role_shoot", 0.04, 0.15},
                           {"lottery", 5.0, 9.0},        {"boss_die", 1.2, 4.0},      {"enemy_die", 0.3, 1.5},
-                          {"get_money", 0.1, 0.5}};
+                          {"get_money", 0.1, 0.5},      {"hit_armour", 0.05, 0.3},   {"hit_car", 0.1, 0.5},
+                          {"coin_tick", 0.03, 0.2},     {"big_boom", 0.6, 2.5},      {"revive", 0.4, 1.5}};
     for (const Case& c : cases) {
         std::vector<float> l, r;
         ASSERT_TRUE(renderRecipe(c.name, false, l, r));

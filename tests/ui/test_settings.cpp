@@ -40,7 +40,7 @@ protected:
         std::vector<uint8_t> b = saveFile();
         return b.size() > off && b[off] != 0;
     }
-    static constexpr size_t kMusicByte = 12, kEffectByte = 13;
+    static constexpr size_t kMusicByte = 12, kEffectByte = 13, kShakeOffByte = 14;
 };
 
 } // namespace
@@ -129,9 +129,32 @@ TEST_F(SettingsTest, MusicSwitchStopsAndRestartsTheMenuMusic) {
 TEST_F(SettingsTest, KnobsStartWhereTheProfileSays) {
     user->setMusicOn(false);
     user->setEffectOn(true);
+    user->setScreenShakeOn(false);
     SettingLayer* s = open();
     EXPECT_EQ(s->getMusicKnob()->getPosition(), Vec2(390, 634));
     EXPECT_EQ(s->getSoundKnob()->getPosition(), Vec2(470, 740));
+    ASSERT_NE(s->getShakeKnob(), nullptr);
+    EXPECT_EQ(s->getShakeKnob()->getPosition(), Vec2(390, 528));
+}
+
+TEST_F(SettingsTest, ShakeSwitchIsSavedInItsPaddingByteAndAnOldProfileShakes) {
+    // A profile written before the switch existed has 0 in byte 14: the battle shakes.
+    EXPECT_EQ(user->getRecord()[kShakeOffByte], 0);
+    EXPECT_TRUE(user->isScreenShakeOn());
+    SettingLayer* s = open();
+    ui::Button* knob = s->getShakeKnob();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getPosition(), Vec2(470, 528));
+    tap(knob);
+    EXPECT_TRUE(flagOnDisk(kShakeOffByte)) << "1 is still";
+    EXPECT_FALSE(fromDisk()->isScreenShakeOn());
+    EXPECT_EQ(knob->getPosition(), Vec2(390, 528));
+    EXPECT_EQ(knob->getNormalTextureName(), "setting_layer/knob_off.png");
+    tap(knob);
+    EXPECT_FALSE(flagOnDisk(kShakeOffByte));
+    EXPECT_EQ(knob->getPosition(), Vec2(470, 528));
+    EXPECT_TRUE(flagOnDisk(kEffectByte) && flagOnDisk(kMusicByte)) << "the sound switches are left alone";
+    EXPECT_EQ(saveFile().size(), 424u);
 }
 
 TEST_F(SettingsTest, BackPressFeelAndClose) {

@@ -41,6 +41,10 @@ public:
     void setMusicOn(bool on);
     bool isEffectOn() const;
     void setEffectOn(bool on);
+    /// Whether big blasts and hits shake the battle (on unless the player turned it off; kept
+    /// in padding byte 14, beside the sound switches).
+    bool isScreenShakeOn() const;
+    void setScreenShakeOn(bool on);
 
     int getGameOpenHard() const;
     /// Also raises the new-difficulty hint.

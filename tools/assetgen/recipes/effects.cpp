@@ -109,6 +109,130 @@ Canvas arrivalFrame(double t) {
     return c;
 }
 
+// ---- the pieces of the battle's layered effects (drawn tinted, many at once) ----
+
+// A soft round light: white at the heart, falling off smoothly (flashes, embers, fire blobs).
+Canvas softGlow(int size, double core) {
+    Canvas c(size, size);
+    const double r = size / 2.0;
+    c.circle(r, r, r);
+    c.fill(Paint::radial(r, r, r, {{0, Color{1, 1, 1, 1}}, {core, Color{1, 1, 1, 0.85}}, {0.55, Color{1, 1, 1, 0.35}}, {1, Color{1, 1, 1, 0}}}));
+    return c;
+}
+
+// A fireball: overlapping hot blobs with a white core and a red-brown rim.
+Canvas fireball(int size, uint32_t seed) {
+    Canvas c(size, size);
+    art::Rng r(seed);
+    const double cx = size / 2.0, R = size * 0.42;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 2 * M_PI / 8 + r.range(-0.3, 0.3), d = R * r.range(0.25, 0.5);
+        const double br = R * r.range(0.45, 0.62);
+        const double bx = cx + std::cos(a) * d, by = cx + std::sin(a) * d;
+        c.circle(bx, by, br);
+        c.fill(Paint::radial(bx, by, br, {{0, Color::hex(0xffb030)}, {0.65, Color::hex(0xe0501a, 0.9)}, {1, Color::hex(0x7a1a10, 0)}}));
+    }
+    c.circle(cx, cx, R * 0.62);
+    c.fill(Paint::radial(cx, cx, R * 0.62, {{0, Color::hex(0xfffbe8)}, {0.45, Color::hex(0xffe27a)}, {1, Color::hex(0xff9a30, 0)}}));
+    return c;
+}
+
+// A smoke puff: a lumpy pale cloud, tinted dark by the game; soft edges so puffs overlap well.
+Canvas smokePuff(int size, uint32_t seed) {
+    Canvas c(size, size);
+    art::Rng r(seed);
+    const double cx = size / 2.0, R = size * 0.4;
+    for (int i = 0; i < 7; ++i) {
+        const double a = r.range(0, 2 * M_PI), d = R * r.range(0.1, 0.45);
+        const double br = R * r.range(0.4, 0.6);
+        const double bx = cx + std::cos(a) * d, by = cx + std::sin(a) * d;
+        c.circle(bx, by, br);
+        c.fill(Paint::radial(bx, by, br, {{0, Color::hex(0xe8e4ea, 0.75)}, {0.6, Color::hex(0xc8c2cc, 0.45)}, {1, Color::hex(0xb0a8b4, 0)}}));
+    }
+    return c;
+}
+
+// Debris: bent plates, a wheel, a bolt, glowing shards; dark ink outline so they read on asphalt.
+Canvas debrisPiece(int kind) {
+    Canvas c(28, 28);
+    art::Rng r(600 + kind);
+    const double cx = 14;
+    switch (kind) {
+    case 0: case 1: case 2: { // bent body plate in grey, red or steel blue
+        const Color body[3] = {Color::hex(0x8a8f99), Color::hex(0xb04a3a), Color::hex(0x5a6a80)};
+        std::vector<Point> pts;
+        for (int i = 0; i < 5; ++i) {
+            const double a = i * 2 * M_PI / 5 + r.range(-0.4, 0.4), d = r.range(6, 11);
+            pts.push_back({cx + std::cos(a) * d, cx + std::sin(a) * d * 0.7});
+        }
+        c.polygon(pts);
+        c.fillOutlined(Paint::vertical(4, 24, body[kind].lighter(0.3), body[kind].darker(0.3)), colors::ink, 2);
+        break;
+    }
+    case 3: // a wheel
+        c.circle(cx, cx, 9);
+        c.fillOutlined(Paint::radial(cx, cx, 9, {{0, Color::hex(0x6a6a70)}, {0.45, Color::hex(0x6a6a70)}, {0.5, Color::hex(0x1e1e22)}, {1, Color::hex(0x2a2a30)}}), colors::ink, 2);
+        break;
+    case 4: // a bolt or rod
+        c.roundRect(4, 11, 20, 6, 3);
+        c.fillOutlined(Paint::vertical(11, 17, Color::hex(0xd0d4da), Color::hex(0x70747c)), colors::ink, 1.5);
+        break;
+    default: // a glowing hot shard
+        c.polygon({{cx - 8, cx + 4}, {cx + 2, cx - 9}, {cx + 8, cx + 6}});
+        c.fillOutlined(Paint::radial(cx, cx, 10, {{0, Color::hex(0xfff0b0)}, {0.5, Color::hex(0xff9a30)}, {1, Color::hex(0xb0301a)}}), Color::hex(0x4a1a10), 1.5);
+        break;
+    }
+    return c;
+}
+
+// A spark streak, long along y: a white core in a yellow sheath (drawn additive, turned to fly).
+Canvas sparkStreak() {
+    Canvas c(10, 40);
+    c.ellipse(5, 20, 4.5, 19);
+    c.fill(Paint::radial(5, 20, 19, {{0, Color{1, 1, 1, 1}}, {0.35, Color::hex(0xfff0a0, 0.9)}, {1, Color::hex(0xffa020, 0)}}));
+    return c;
+}
+
+// A scorch mark on the road: a ragged dark blotch, darkest in the middle, with soot streaks.
+Canvas scorch(int size, uint32_t seed) {
+    Canvas c(size, size);
+    art::Rng r(seed);
+    const double cx = size / 2.0, R = size * 0.42;
+    for (int i = 0; i < 9; ++i) {
+        const double a = r.range(0, 2 * M_PI), d = R * r.range(0.0, 0.5);
+        const double br = R * r.range(0.35, 0.6);
+        c.circle(cx + std::cos(a) * d, cx + std::sin(a) * d, br);
+        c.fill(Paint::radial(cx + std::cos(a) * d, cx + std::sin(a) * d, br, {{0, Color::hex(0x120c0a, 0.5)}, {1, Color::hex(0x120c0a, 0)}}));
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double a = r.range(0, 2 * M_PI);
+        cairo_move_to(c.cr(), cx + std::cos(a) * R * 0.3, cx + std::sin(a) * R * 0.3);
+        cairo_line_to(c.cr(), cx + std::cos(a) * R * r.range(0.8, 1.05), cx + std::sin(a) * R * r.range(0.8, 1.05));
+        c.stroke(Color::hex(0x1a1210, 0.35), r.range(2, 5));
+    }
+    return c;
+}
+
+// A shock ring: a thin bright band with soft sides (drawn additive, grown and faded).
+Canvas shockRing(int size) {
+    Canvas c(size, size);
+    const double r = size / 2.0;
+    c.circle(r, r, r);
+    c.fill(Paint::radial(r, r, r, {{0, Color{1, 1, 1, 0}}, {0.72, Color{1, 1, 1, 0}}, {0.86, Color{1, 1, 1, 0.9}}, {0.93, Color{1, 1, 1, 0.5}}, {1, Color{1, 1, 1, 0}}}));
+    return c;
+}
+
+void fxPieces(Atlas& a) {
+    a.add("effect/fx_flash.png", softGlow(128, 0.15));
+    a.add("effect/fx_glow.png", softGlow(48, 0.3));
+    for (int i = 0; i < 2; ++i) a.add(frame("effect/fx_fireball_%d.png", i), fireball(112, 700 + i));
+    for (int i = 0; i < 3; ++i) a.add(frame("effect/fx_smoke_%d.png", i), smokePuff(96, 720 + i));
+    for (int i = 0; i < 6; ++i) a.add(frame("effect/fx_debris_%d.png", i), debrisPiece(i));
+    a.add("effect/fx_spark.png", sparkStreak());
+    for (int i = 0; i < 2; ++i) a.add(frame("effect/fx_scorch_%d.png", i), scorch(150, 740 + i));
+    a.add("effect/fx_ring.png", shockRing(192));
+}
+
 const Color kHitColours[6] = {Color::hex(0x60d8ff), Color::hex(0xffd040), Color::hex(0xff7a2a),
                               Color::hex(0xffa030), Color::hex(0xff4a3a), Color::hex(0xff40c8)};
 // Frames per hit-effect id, as the bullet table plays them.
@@ -128,9 +252,10 @@ void hitEffects(Context& ctx, const std::string& sheet, int first, int last) {
 
 } // namespace
 
-ASSETGEN_RECIPE(effect) { // destroyed cars, missile hits, obstacles: 13 frames
+ASSETGEN_RECIPE(effect) { // destroyed cars, missile hits, obstacles: 13 frames; the effect pieces
     Atlas a("effect");
     for (int f = 0; f < 13; ++f) a.add(frame("effect/car_boom_%d.png", f), art::explosionFrame(200, f / 12.0, 9));
+    fxPieces(a);
     ctx.writeAtlas(a);
 }
 

@@ -186,7 +186,7 @@ std::string achieveNode() {
 
 std::string settings() {
     Json r = screen("setting");
-    L::add(r, L::node("ImageView", 360, 650, -1, "panel").set("picture", L::frame("ui_common/tip_frame.png")).set("size", Json::pair(620, 720)));
+    L::add(r, L::node("ImageView", 360, 620, -1, "panel").set("picture", L::frame("ui_common/tip_frame.png")).set("size", Json::pair(620, 780)));
     L::add(r, L::sprite("setting_layer/title.png", 360, 955, -1, "title"));
     L::add(r, L::button("ui_common/close_btn.png", 625, 965, 105, "back"));
     L::add(r, L::sprite("setting_layer/sound_text.png", 230, 740, -1, "sound_text"));
@@ -195,15 +195,18 @@ std::string settings() {
     L::add(r, L::sprite("setting_layer/music_text.png", 230, 634, -1, "music_text"));
     L::add(r, L::sprite("setting_layer/switch_bg.png", 430, 634, -1, "music_bg"));
     L::add(r, L::button("setting_layer/knob_on.png", 470, 634, 104, "music"));
-    L::add(r, L::sprite("setting_layer/speed_text.png", 360, 535, -1, "speed_text"));
-    L::add(r, L::sprite("setting_layer/dot_line.png", 360, 460, -1, "dot_line"));
-    L::add(r, L::button("setting_layer/dot.png", 240, 460, 100, "slow"));
-    L::add(r, L::button("setting_layer/dot.png", 360, 460, 101, "normal"));
-    L::add(r, L::button("setting_layer/dot.png", 480, 460, 102, "fast"));
-    L::add(r, L::sprite("setting_layer/dot_marker.png", 360, 460, 106, "marker"));
-    L::add(r, L::sprite("setting_layer/slow_text.png", 240, 405, -1, "slow_text"));
-    L::add(r, L::sprite("setting_layer/fast_text.png", 480, 405, -1, "fast_text"));
-    return L::document(r, "Settings: dots 100-102, knobs 103 (effects) and 104 (music), 105 back, 106 dot marker.");
+    L::add(r, L::sprite("setting_layer/shake_text.png", 230, 528, -1, "shake_text"));
+    L::add(r, L::sprite("setting_layer/switch_bg.png", 430, 528, -1, "shake_bg"));
+    L::add(r, L::button("setting_layer/knob_on.png", 470, 528, 107, "shake"));
+    L::add(r, L::sprite("setting_layer/speed_text.png", 360, 440, -1, "speed_text"));
+    L::add(r, L::sprite("setting_layer/dot_line.png", 360, 370, -1, "dot_line"));
+    L::add(r, L::button("setting_layer/dot.png", 240, 370, 100, "slow"));
+    L::add(r, L::button("setting_layer/dot.png", 360, 370, 101, "normal"));
+    L::add(r, L::button("setting_layer/dot.png", 480, 370, 102, "fast"));
+    L::add(r, L::sprite("setting_layer/dot_marker.png", 360, 370, 106, "marker"));
+    L::add(r, L::sprite("setting_layer/slow_text.png", 240, 315, -1, "slow_text"));
+    L::add(r, L::sprite("setting_layer/fast_text.png", 480, 315, -1, "fast_text"));
+    return L::document(r, "Settings: dots 100-102, knobs 103 (effects), 104 (music) and 107 (screen shake), 105 back, 106 dot marker.");
 }
 
 std::string guide() {

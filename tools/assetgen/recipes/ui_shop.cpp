@@ -101,6 +101,7 @@ ASSETGEN_RECIPE(ui_shop) {
         a.add("setting_layer/title.png", title("SETTINGS", 420, 90, 58));
         a.add("setting_layer/sound_text.png", word("SOUND", 200, 50, 34));
         a.add("setting_layer/music_text.png", word("MUSIC", 200, 50, 34));
+        a.add("setting_layer/shake_text.png", word("SHAKE", 200, 50, 34));
         a.add("setting_layer/speed_text.png", word("STEERING", 260, 50, 34));
         a.add("setting_layer/slow_text.png", word("SLOW", 120, 40, 24));
         a.add("setting_layer/fast_text.png", word("FAST", 120, 40, 24));

@@ -164,15 +164,17 @@ Canvas explosionFrame(int size, double t, uint32_t seed, const Color& hot, const
     Canvas c(size, size);
     Rng r(seed);
     const double cx = size / 2.0, cy = size / 2.0, R = size * 0.46;
-    const double grow = 1 - std::pow(1 - std::min(1.0, t * 1.6), 2);    // fast expansion
+    // It bursts at a third of its size on the first frame and is near full size by a third of
+    // the way: a blast starts with a punch, not a growing dot.
+    const double grow = 0.35 + 0.65 * (1 - std::pow(1 - std::min(1.0, t * 1.8), 2));
     const double fadeOut = t < 0.55 ? 1.0 : std::max(0.0, 1 - (t - 0.55) / 0.45);
     // Smoke puffs that linger and darken.
     for (int i = 0; i < 9; ++i) {
         const double a = r.range(0, 2 * M_PI), d = r.range(0.25, 0.7) * R * grow;
         const double pr = R * r.range(0.22, 0.36) * (0.6 + 0.6 * grow);
-        const double smokeA = std::clamp(t * 2.0, 0.0, 1.0) * fadeOut * 0.75;
+        const double smokeA = std::clamp(t * 2.0, 0.0, 1.0) * fadeOut * 0.85;
         c.circle(cx + std::cos(a) * d, cy + std::sin(a) * d - t * size * 0.05, pr);
-        c.fill(Paint::radial(cx + std::cos(a) * d, cy + std::sin(a) * d, pr, {{0, Color::hex(0x5a5560, smokeA)}, {1, Color::hex(0x2e2b33, 0)}}));
+        c.fill(Paint::radial(cx + std::cos(a) * d, cy + std::sin(a) * d, pr, {{0, Color::hex(0x3e3a44, smokeA)}, {1, Color::hex(0x1e1b22, 0)}}));
     }
     // Fire ball: a lumpy outline made of overlapping blobs, hot core fading to the cool rim.
     const double fire = std::max(0.0, 1 - t * 1.25);
@@ -188,6 +190,13 @@ Canvas explosionFrame(int size, double t, uint32_t seed, const Color& hot, const
         c.glow([&](Canvas& k) { k.circle(cx, cy, core); }, core * 0.5, hot.withAlpha(fire), true);
         c.circle(cx, cy, core);
         c.fill(Paint::radial(cx, cy, core, {{0, Color{1, 1, 0.95, fire}}, {0.5, hot.withAlpha(fire)}, {1, mid.withAlpha(0)}}));
+    }
+    // The first frames flash white over everything.
+    if (t < 0.25) {
+        const double f = 1 - t / 0.25;
+        const double fr = R * (0.55 + 0.45 * t / 0.25);
+        c.circle(cx, cy, fr);
+        c.fill(Paint::radial(cx, cy, fr, {{0, Color{1, 1, 1, f}}, {0.5, Color{1, 1, 0.85, 0.8 * f}}, {1, hot.withAlpha(0)}}));
     }
     // Sparks fly out early.
     if (t < 0.6) {
