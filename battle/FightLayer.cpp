@@ -2,6 +2,7 @@
 
 #include "common/GameInfo.h"
 #include "common/Notifications.h"
+#include "battle/BattleFx.h"
 #include "battle/FightMenuLayer.h"
 #include "battle/GameBgLayer.h"
 #include "battle/ScoreLabel.h"
@@ -109,6 +110,8 @@ bool FightLayer::init() {
     addChild(m_bossLayer);
     m_topLayer = Layer::create();
     addChild(m_topLayer);
+    m_fx = std::make_unique<BattleFx>(this);
+    m_fx->attach();
 
     createLogicAndSpawner();
 
@@ -132,7 +135,10 @@ void FightLayer::initData() {
     m_firstTouchPending = m_touchControl = true;
 }
 
-void FightLayer::setMenuLayer(FightMenuLayer* layer) { m_menuLayer = layer; }
+void FightLayer::setMenuLayer(FightMenuLayer* layer) {
+    m_menuLayer = layer;
+    if (m_fx) m_fx->setMenu(layer);
+}
 
 void FightLayer::onExit() {
     Layer::onExit();
@@ -144,6 +150,7 @@ void FightLayer::onExit() {
 }
 
 void FightLayer::releaseObjects() {
+    if (m_fx) m_fx->detach();
     // Labels still floating would hand themselves back to a pool that is gone.
     for (ScoreLabel* l : m_flyingScoreLabels) l->stopAllActions();
     m_flyingScoreLabels.clear();
@@ -192,6 +199,8 @@ void FightLayer::showEnemyScore(int score, const Vec2& point) {
     char text[16];
     std::snprintf(text, sizeof text, "+%d", score);
     label->setString(text);
+    // Bigger kills read bigger (shown only: the label's own scale runs its pop as ever).
+    label->setDrawScale(BattleFx::isEnabled() ? std::clamp(0.85f + float(score - 10) / 80.f, 0.85f, 1.5f) : 1.f);
     // The point is the enemy's, in the panned object layer; the label floats in this layer.
     label->setPosition(convertToNodeSpace(m_objectLayer->convertToWorldSpace(point)));
     label->setOpacity(255);

@@ -33,6 +33,7 @@
 #include "engine/Types.h"
 #include "gamedata/GameIds.h"
 
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -57,6 +58,7 @@ class LittleBoss;
 class Boss;
 class Wingman;
 class ScoreLabel;
+class BattleFx;
 
 class FightLayer : public eng::Layer {
 public:
@@ -190,6 +192,8 @@ public:
     eng::Layer* getTopLayer() const { return m_topLayer; }
     eng::Layer* getBossLayer() const { return m_bossLayer; }
     FightLogicLayer* getLogic() const { return m_logic; }
+    /// What the battle shows and plays beyond its rules (never null while the battle lives).
+    BattleFx* getFx() const { return m_fx.get(); }
     CreateEnemyCtr* getSpawner() const { return m_spawner; }
 
     std::vector<Bullet*>& getRoleBullets() { return m_roleBullets; }
@@ -245,6 +249,7 @@ private:
     FightMenuLayer* m_menuLayer = nullptr;
     FightLogicLayer* m_logic = nullptr;
     CreateEnemyCtr* m_spawner = nullptr;
+    std::unique_ptr<BattleFx> m_fx;
 
     NodePool<Bullet> m_bulletPool;
     NodePool<Enemy> m_enemyPool;

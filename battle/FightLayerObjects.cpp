@@ -5,6 +5,7 @@
 #include "common/GameInfo.h"
 #include "common/GameSound.h"
 #include "common/Notifications.h"
+#include "battle/BattleFx.h"
 #include "battle/FightMenuLayer.h"
 #include "battle/GameBgLayer.h"
 #include "engine/Director.h"
@@ -315,11 +316,15 @@ void FightLayer::roleHitItem(Item* item) {
     const int value = UserDataManager::getInstance()->getItemData(id);
     const std::string* sound = &kItem;
     switch (id) {
-    case ItemId::kSmallCoin: case ItemId::kCoin: case ItemId::kGoldCoin:
+    case ItemId::kSmallCoin: case ItemId::kCoin: case ItemId::kGoldCoin: {
+        const int before = g_GameInfo.moneyNum;
         g_GameInfo.moneyNum = int(float(g_GameInfo.moneyNum) + float(value) * m_role->getMoney());
+        // The coin flies to the counter, which counts it in when it lands.
+        m_fx->coinCollected(id, item->getPosition(), g_GameInfo.moneyNum - before);
         if (m_menuLayer) m_menuLayer->updateMoney();
         sound = &kMoney;
         break;
+    }
     case ItemId::kDiamond:
         g_GameInfo.diamondNum += value;
         sound = &kDiamond;
@@ -412,7 +417,9 @@ int FightLayer::getFightPer() const {
 bool FightLayer::openRelifeLayer() {
     pauseGame();
     Director::getInstance()->setTimeScale(kRunTimeScale);
-    addChild(RelifeLayer::create(this), 20000);
+    RelifeLayer* offer = RelifeLayer::create(this);
+    addChild(offer, 20000);
+    m_fx->offerOpened(offer);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "battle/FightLogicLayer.h"
 
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
+#include "engine/SkeletonAnimation.h"
 #include "hostiles/Enemy.h"
 #include "hostiles/Obstacle.h"
 #include "player/Bullet.h"
@@ -26,7 +28,37 @@ template <class T, class Fn> void walkBackwards(std::vector<T*>& list, Fn fn) {
         if (!fn(list[i])) return;
     }
 }
+
+/// Big vehicles ring like armour when shot.
+bool isArmoured(const Enemy* e) { return e->getBoomScale() >= 1.3f; }
+
+/// A boss's breakable state, to tell what a hit broke.
+struct BossState {
+    bool dead = false;
+    int live = 0; ///< a bit per weapon still standing
+    static BossState of(const Boss* b) {
+        BossState s;
+        s.dead = b->isDie();
+        for (int w = 1; w <= b->getWeaponCount(); ++w) s.live |= b->isWeaponLive(w) ? 1 << w : 0;
+        return s;
+    }
+};
 } // namespace
+
+BattleFx* FightLogicLayer::fx() const { return m_fightLayer ? m_fightLayer->getFx() : nullptr; }
+
+void FightLogicLayer::showBossDamage(Boss* boss, int liveBefore, bool deadBefore) {
+    BattleFx* f = fx();
+    if (!f || !m_fightLayer) return;
+    const BossState now = BossState::of(boss);
+    Node* layer = m_fightLayer->getBossLayer();
+    auto inLayer = [&](const Vec2& bossPoint) {
+        return layer ? layer->convertToNodeSpace(boss->convertToWorldSpace(bossPoint)) : boss->getPosition();
+    };
+    for (int w = 1; w <= boss->getWeaponCount(); ++w)
+        if ((liveBefore & (1 << w)) && !(now.live & (1 << w))) f->bossPartBroken(inLayer(boss->getWeaponPos(w)));
+    if (!deadBefore && now.dead) f->bossKilled(boss->getPosition(), 3.f);
+}
 
 void FightLogicLayer::checkRoleBulletHitEnemy(std::vector<Bullet*>& roleBullets, std::vector<Enemy*>& enemies) {
     walkBackwards(enemies, [&](Enemy* enemy) {
@@ -37,7 +69,10 @@ void FightLogicLayer::checkRoleBulletHitEnemy(std::vector<Bullet*>& roleBullets,
             if (bullet->isDie() || bullet->getBulletId() == kTankShellId) return true;
             if (!bullet->getBulletRect().intersectsRect(er)) return true;
             // A bullet that destroys its enemy flies on to the next one.
-            if (enemy->beHit(static_cast<float>(bullet->getBulletAttack())) > 0) bullet->playBoomEffect();
+            const Vec2 at = bullet->getPosition();
+            const bool survived = enemy->beHit(static_cast<float>(bullet->getBulletAttack())) > 0;
+            if (survived) bullet->playBoomEffect();
+            if (BattleFx* f = fx()) f->bulletStrike(at, float(bullet->getBulletAttack()), isArmoured(enemy));
             return true;
         });
         return true;
@@ -109,8 +144,12 @@ void FightLogicLayer::checkEnemyBulletHitRole(RoleCar* car, std::vector<Bullet*>
         // The car places its spark in world space; bullets live in the panned bullet layers.
         const Vec2 at = bullet->getParent() ? bullet->getParent()->convertToWorldSpace(bullet->getPosition())
                                             : bullet->getPosition();
-        if (bullet->isMissile()) car->playMissileHitEffect(at);
-        else car->playBulletHitEffect(at, bullet->getBulletId());
+        if (bullet->isMissile()) {
+            car->playMissileHitEffect(at);
+            if (BattleFx* f = fx()) f->explosion(bullet->getPosition(), 0.8f);
+        } else {
+            car->playBulletHitEffect(at, bullet->getBulletId());
+        }
         if (m_fightLayer) m_fightLayer->removeBullet(bullet);
         return true;
     });
@@ -136,24 +175,41 @@ void FightLogicLayer::checkRoleHitObstacle(RoleCar* car, std::vector<Obstacle*>&
 
 void FightLogicLayer::checkBossBeHit(Boss* boss, std::vector<Bullet*>& roleBullets) {
     if (!boss) return;
+    const BossState before = BossState::of(boss);
+    bool struck = false;
     walkBackwards(roleBullets, [&](Bullet* bullet) {
         if (bullet->isDie()) return true;
         bool killed = false;
-        if (boss->checkBulletHitBoss(bullet->getBulletRect(), bullet->getBulletAttack(), killed) && m_fightLayer)
-            m_fightLayer->removeBullet(bullet);
+        const Vec2 at = bullet->getPosition();
+        if (boss->checkBulletHitBoss(bullet->getBulletRect(), bullet->getBulletAttack(), killed)) {
+            struck = true;
+            if (BattleFx* f = fx()) f->bulletStrike(at, float(bullet->getBulletAttack()), true);
+            if (m_fightLayer) m_fightLayer->removeBullet(bullet);
+        }
         return !killed;
     });
+    if (!struck) return;
+    if (BattleFx* f = fx()) f->bodyHit(boss->getBody());
+    showBossDamage(boss, before.live, before.dead);
 }
 
 void FightLogicLayer::checkLittleBossBeHit(LittleBoss* littleBoss, std::vector<Bullet*>& roleBullets) {
     if (!littleBoss) return;
     const Rect br = littleBoss->getLittleBossRect();
+    const bool wasDead = littleBoss->isDie();
     walkBackwards(roleBullets, [&](Bullet* bullet) {
         if (bullet->isDie() || !bullet->getBulletRect().intersectsRect(br)) return true;
+        const Vec2 at = bullet->getPosition();
         const bool dead = littleBoss->beHit(bullet->getBulletAttack());
         bullet->playBoomParticlesEffect();
+        if (BattleFx* f = fx()) {
+            f->bulletStrike(at, float(bullet->getBulletAttack()), true);
+            f->bodyHit(littleBoss->getBody());
+        }
         return !dead;
     });
+    if (!wasDead && littleBoss->isDie())
+        if (BattleFx* f = fx()) f->bossKilled(littleBoss->getPosition(), 2.2f);
 }
 
 void FightLogicLayer::checkDetectedItem(RoleCar* car, std::vector<Item*>& items) {
@@ -217,6 +273,10 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
         if (littleBoss->getLittleBossRect().intersectsRect(into(bossLayer))) {
             const Vec2 at = littleBoss->getPosition();
             littleBoss->beHit(attack);
+            if (BattleFx* f = fx()) {
+                f->bodyHit(littleBoss->getBody());
+                if (littleBoss->isDie()) f->bossKilled(at, 2.2f);
+            }
             end = out(bossLayer, at);
         }
     }
@@ -226,9 +286,14 @@ Vec2 FightLogicLayer::laserHit(const Rect& beam, int attack, std::vector<Enemy*>
         // The boss takes a screen rectangle and answers a screen point.
         Rect screenBeam = beam;
         if (m_fightLayer) screenBeam.origin = m_fightLayer->convertToWorldSpace(beam.origin);
-        if (boss->checkLaserHitBoss(screenBeam, attack, hit))
+        const BossState before = BossState::of(boss);
+        if (boss->checkLaserHitBoss(screenBeam, attack, hit)) {
             end = m_fightLayer ? m_fightLayer->convertToNodeSpace(hit) : hit;
-        else end = fullLength;
+            if (BattleFx* f = fx()) f->bodyHit(boss->getBody());
+            showBossDamage(boss, before.live, before.dead);
+        } else {
+            end = fullLength;
+        }
     }
     return end;
 }

@@ -22,6 +22,7 @@ class Obstacle;
 class Boss;
 class LittleBoss;
 class Wingman;
+class BattleFx;
 
 class FightLogicLayer {
 public:
@@ -70,6 +71,10 @@ public:
     void checkWingmanLaserHit(Wingman* wingman);
 
 private:
+    /// The battle's effects, if there is a battle.
+    BattleFx* fx() const;
+    /// Shows the weapons a hit broke off `boss` and its end, from its state before the hit.
+    void showBossDamage(Boss* boss, int liveBefore, bool deadBefore);
     /// A battle-layer rectangle in the space of `layer` (a child layer of the battle; only
     /// panned, never scaled against it). Unchanged without a battle or a layer.
     eng::Rect intoLayer(const eng::Rect& r, eng::Node* layer) const;

@@ -8,6 +8,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace eng;
@@ -43,7 +44,19 @@ bool FightMenuLayer::init() {
     }
     m_moneyText->setString("0");
     m_scoreText->setString("0");
+    m_coinIcon = root->findDescendantByName("coin");
     return true;
+}
+
+Vec2 FightMenuLayer::getCoinTarget() const {
+    if (m_coinIcon) return convertToNodeSpace(m_coinIcon->convertToWorldSpaceAR(Vec2()));
+    // No coin picture: just left of the figures.
+    return convertToNodeSpace(m_moneyText->convertToWorldSpaceAR(Vec2())) - Vec2(60, 0);
+}
+
+void FightMenuLayer::setMoneyInFlight(int amount) {
+    m_moneyInFlight = amount;
+    updateMoney();
 }
 
 Node* FightMenuLayer::buildInCode() {
@@ -87,7 +100,9 @@ Node* FightMenuLayer::buildInCode() {
     return root;
 }
 
-void FightMenuLayer::updateMoney() { m_moneyText->setString(std::to_string(g_GameInfo.moneyNum)); }
+void FightMenuLayer::updateMoney() {
+    m_moneyText->setString(std::to_string(std::max(0, g_GameInfo.moneyNum - m_moneyInFlight)));
+}
 void FightMenuLayer::updateScore() { m_scoreText->setString(std::to_string(g_GameInfo.score)); }
 void FightMenuLayer::updateHp(float percent) { m_hpBar->setPercent(percent); }
 void FightMenuLayer::hideStartTip() { m_startTip->setVisible(false); }

@@ -4,6 +4,8 @@
 // no touch handling; the battle layer drives it.
 #include "engine/Scene.h"
 
+#include "engine/Types.h"
+
 namespace eng { class Node; namespace ui { class TextBMFont; class LoadingBar; } }
 
 class FightMenuLayer : public eng::Layer {
@@ -17,7 +19,14 @@ public:
 
     static FightMenuLayer* create() { return eng::createWithInit<FightMenuLayer>(); }
     bool init() override;
+    /// Shows the battle's coins, less those still flying to the counter.
     void updateMoney();
+    /// Coins picked up but not yet landed in the counter (they count in as they land).
+    void setMoneyInFlight(int amount);
+    /// The coin beside the counter, where flying coins land (null in a HUD without one).
+    eng::Node* getCoinIcon() const { return m_coinIcon; }
+    /// Where flying coins land, in this layer's space.
+    eng::Vec2 getCoinTarget() const;
     void updateScore();
     void updateHp(float percent);
     void hideStartTip();
@@ -40,5 +49,7 @@ private:
     eng::ui::TextBMFont* m_moneyText = nullptr;
     eng::ui::TextBMFont* m_scoreText = nullptr;
     eng::ui::LoadingBar* m_hpBar = nullptr;
+    eng::Node* m_coinIcon = nullptr;
+    int m_moneyInFlight = 0;
     bool m_fromLayout = false;
 };

@@ -3,6 +3,7 @@
 #include "common/GameUIHelp.h"
 #include "common/GameInfo.h"
 #include "common/GameSound.h"
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -474,6 +475,7 @@ int Enemy::beHit(float damage) {
     if (m_hp >= 1) {
         m_healthFrame->setVisible(true);
         m_healthBar->setPercent(static_cast<float>(m_hp) / m_maxHp * 100.f);
+        if (FightLayer* fight = getFightLayer()) fight->getFx()->enemyHit(this, damage);
         return m_hp;
     }
     // Flags first: a tanker's blast may reach back to this enemy.
@@ -507,6 +509,7 @@ void Enemy::playDieAnimation() {
     ActionInterval* boom = GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames);
 
     if (FightLayer* fight = getFightLayer()) {
+        fight->getFx()->enemyKilled(this);
         fight->showEnemyScore(m_score, getPosition());
         if (m_skinId == kMoneyCarSkin && m_dropId <= ItemId::kGoldCoin) fight->dropMoney(m_dropId, 3, getPosition(), false);
         else fight->enemyDrop(m_dropId, getPosition(), false);
@@ -550,6 +553,10 @@ void Enemy::unused() {
     stopAllActions();
     m_carSprite->stopAllActions();
     m_carSprite->setScale(1);
+    // A hit's flash or knock of this use does not follow the car into its next.
+    m_carSprite->setShaderKind(ShaderKind::Normal);
+    m_carSprite->setColor(Color3B{});
+    setDrawOffset(Vec2());
     m_lightSprite->stopAllActions();
     m_lightSprite->setVisible(false);
     m_lightSprite->setRotation(0);

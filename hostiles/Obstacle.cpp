@@ -2,6 +2,7 @@
 
 #include "common/GameUIHelp.h"
 #include "common/GameInfo.h"
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -113,6 +114,8 @@ void Obstacle::obstacleBoom(const Vec2& p) {
     if (p.y < 0) boom->setPosition(0, m_size.height / 2 + static_cast<float>(m_rectOffsetY));
     else boom->setPosition(0, convertToNodeSpace(p).y);
     addChild(boom, 0, kBoomTag);
+    if (FightLayer* fight = getFightLayer())
+        fight->getFx()->explosion(fight->getObjectLayer()->convertToNodeSpace(convertToWorldSpace(boom->getPosition())), 1.1f);
     const uint32_t use = getPoolUse();
     boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", kBoomFrames), CallFunc::create([this, use] {
         if (!isPoolUse(use)) return;

@@ -1,6 +1,7 @@
 #include "player/Bullet.h"
 
 #include "common/GameUIHelp.h"
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -179,6 +180,7 @@ void Bullet::playBoomEffect() {
 }
 
 void Bullet::tankBulletBoom() {
+    if (FightLayer* battle = getFightLayer()) battle->getFx()->explosion(getPosition(), 2.f);
     m_dead = true;
     stopOwnSteps();
     m_sprite->stopAllActions();

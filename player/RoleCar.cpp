@@ -2,6 +2,7 @@
 
 #include "common/GameUIHelp.h"
 #include "common/GameSound.h"
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
 #include "engine/Action.h"
 #include "engine/ParticleSystem.h"
@@ -260,6 +261,7 @@ int RoleCar::beHit(int damage, bool ignoreDefence) {
     if (!ignoreDefence) damage = std::max(0, damage - m_defence);
     m_hp -= float(damage);
     FightLayer* fl = getFightLayer();
+    if (fl && damage > 0) fl->getFx()->carHit(damage, m_maxHp, convertToWorldSpace(Vec2()));
     if (m_hp <= 0) {
         m_dead = true;
         stopShoot();
@@ -280,6 +282,7 @@ void RoleCar::playDieEffect() {
     boom->runAction(Sequence::create({GameUIHelp::getAnimation("effect/car_boom_%d.png", 8), CallFunc::create([this] {
         if (FightLayer* fl = getFightLayer()) fl->showRelifeLayer();
     }), RemoveSelf::create()}));
+    if (FightLayer* fl = getFightLayer()) fl->getFx()->carDied();
 }
 
 void RoleCar::hideRoleEffect() {
@@ -306,6 +309,7 @@ void RoleCar::relife() {
     m_hp = m_maxHp;
     if (FightLayer* fl = getFightLayer()) fl->updateRoleHp(int(m_hp), m_maxHp);
     schedule([this](float dt) { countGodTime(dt); }, 1.0f, kGodKey);
+    if (FightLayer* fl = getFightLayer()) fl->getFx()->carRevived();
 }
 
 void RoleCar::countGodTime(float dt) {

@@ -97,8 +97,9 @@ struct FontCase {
     const char* mustHave; ///< characters the game's labels put in this font
 };
 
-// Level numbers "%d"; score labels "+%d" and prices; result figures in the money format "1,234k".
+// Level numbers "%d"; score labels "+%d"; prices; result figures in the money format "1,234k".
 const FontCase kFonts[] = {{"fight_score", "0123456789"},
+                           {"fight_pop", "0123456789+"},
                            {"locked_lv_num", "0123456789"},
                            {"lottery_num", "0123456789,k"},
                            {"unlock_equ_price", "0123456789+,k"},
