@@ -59,12 +59,10 @@ void main() {
 })";
 
 // Hit flashes: each channel lifted towards white by the vertex colour's share, alpha kept.
-const char* kFlash = R"(
-precision mediump float;
+const char* kFlash = SK_FRAGMENT_PRECISION R"(
 varying vec4 v_color;
 varying vec2 v_uv;
 uniform sampler2D u_tex;
-uniform float u_threshold;
 void main() {
     vec4 c = texture2D(u_tex, v_uv);
     gl_FragColor = vec4(mix(c.rgb, vec3(1.0), v_color.rgb), c.a * v_color.a);
