@@ -123,6 +123,19 @@ void GuideLayer::start(Sequence sequence, int line, int speaker, bool spotlight)
     colour->addEventListener(listener);
     m_dim = colour;
     if (spotlight) {
+        // The spotlight's own listener, above the dimming: keyboard and pad focus land on it
+        // (and only on it), and a press there is a touch inside the hole.
+        m_spot = Node::create();
+        auto* spot = EventListenerTouchOneByOne::create();
+        spot->setSwallowTouches(true);
+        spot->focusArea = [this]() -> std::optional<Rect> {
+            if (m_touchRect.size.width <= 0) return std::nullopt;
+            return m_touchRect;
+        };
+        spot->onTouchBegan = [this](Touch* t) { return m_touchRect.size.width > 0 && m_touchRect.containsPoint(t->getLocation()); };
+        spot->onTouchEnded = [this](Touch* t) { touchEnded(t->getLocation()); };
+        m_spot->addEventListener(spot);
+        addChild(m_spot, kSpotZ);
         // Shapes drawn into the stencil later become holes in the dimming.
         m_stencil = DrawNode::create();
         m_clip = ClippingNode::create(m_stencil);

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -41,6 +42,8 @@ public:
     static constexpr int kRectMarkTag = 999;
     static constexpr int kCharacterZ = 5;
     static constexpr int kLayoutZ = 10;
+    /// The spotlight's touch area, above everything of the guide.
+    static constexpr int kSpotZ = 20;
     /// Seconds between two revealed bytes of a line.
     static constexpr float kRevealInterval = 0.03f;
     /// Opacity of the black dimming behind the guide.
@@ -105,6 +108,8 @@ private:
     eng::Node* m_layout = nullptr;
     eng::ui::Text* m_speech = nullptr;
     eng::Node* m_dim = nullptr;
+    /// Takes the touches inside the spotlight (and keyboard focus) in the spotlight steps.
+    eng::Node* m_spot = nullptr;
     eng::ClippingNode* m_clip = nullptr;
     eng::DrawNode* m_stencil = nullptr;
     FightLayer* m_battle = nullptr;

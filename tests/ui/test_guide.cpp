@@ -7,6 +7,8 @@
 #include "app/HomeScene.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
+#include "engine/InputMapper.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/Text.h"
 #include "gamedata/TecDataManager.h"
@@ -327,4 +329,40 @@ TEST_F(GuideTest, LeavingThePrepareScreenEarlyStartsTheUpgradeTutorialAgain) {
         EXPECT_EQ(up->getLine(), 10);
         EXPECT_EQ(speaker(up), "ben");
     }
+}
+
+TEST_F(GuideTest, AKeyboardOrPadAloneLeadsThroughTheMapAndUpgradeTutorials) {
+    InputMapper input;
+    auto press = [&] {
+        input.control(Control::Press, true);
+        director()->step(1);
+        input.control(Control::Press, false);
+        director()->step(1);
+    };
+    GuideLayer* g = openMapGuide();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(input.focus().candidates().empty()) << "nothing under the speaking guide takes focus";
+    press();
+    ASSERT_EQ(g->getLine(), 10) << "a press on a line goes on, as a touch anywhere does";
+    auto only = input.focus().candidates();
+    ASSERT_EQ(only.size(), 1u) << "the spotlight is all that takes focus";
+    EXPECT_EQ(only[0].box, g->getTouchRect());
+    press();
+    PrepareLayer* prepare = prepareScreen();
+    ASSERT_NE(prepare, nullptr) << "a press on the spotlight opens the prepare screen";
+    GuideLayer* up = guideIn(prepare);
+    ASSERT_NE(up, nullptr);
+    for (int line : {11, 12}) {
+        ASSERT_TRUE(waitReady(up));
+        press();
+        EXPECT_EQ(up->getLine(), line);
+    }
+    only = input.focus().candidates();
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].box, up->getTouchRect());
+    press();
+    EXPECT_EQ(up->getLine(), 13);
+    EXPECT_EQ(TecDataManager::getInstance()->getTecLv(2010), 1);
+    press();
+    EXPECT_NE(battleBuilt(), nullptr) << "a press on the play button's spotlight starts the battle";
 }
