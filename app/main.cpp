@@ -295,11 +295,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>();
     bool reported = false;
+    const auto loopStart = std::chrono::steady_clock::now();
     // What a direct battle came to, printed once: when it ends, or when the run stops.
     auto report = [&] {
         if (reported || !battleRun) return;
         reported = true;
         std::printf("%s", formatSummary(summarizeBattle()).c_str());
+        // Game time (fixed 1/60 s frames) against the wall time of the frame loop; on standard
+        // error, so that standard output stays the same from run to run.
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+        const double played = double(d->getTotalFrames()) / 60.0;
+        std::fprintf(stderr, "speed: %.0fx real time (%.1f s of play in %.3f s)\n", wall > 0 ? played / wall : 0.0,
+                     played, wall);
         if (bot) std::printf("revives: %d\n", bot->getReviveCount());
         std::printf("seed: %u\nstate: %016llx\n", seed,
                     static_cast<unsigned long long>(runDigest(d->getRunningScene())));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace eng;
 
@@ -33,93 +34,164 @@ bool crossingAt(Node* n, float y, float& x) {
     return true;
 }
 
-void addBeamCosts(FightLayer* battle, Node* n, float carScreenY, float x, float& cost) {
+/// What a lane's cost depends on, read from the battle once a frame: the bot weighs some fifty
+/// lanes against the same road, and reading the road once for each of them cost more than the
+/// rest of the frame.
+struct RoadView {
+    struct Threat {
+        float x, dy;
+    };
+    struct Beam {
+        float x;      ///< object-layer x where it crosses the car's height
+        float reach;  ///< how near is too near
+        float weight;
+    };
+    struct Thing {
+        int z;
+        float x, dy;
+    };
+    Vec2 car;
+    std::vector<Threat> bullets;
+    std::vector<Thing> objects;
+    std::vector<Rect> obstacles; ///< live ones level with the car or soon to be
+    float carWidth = 0;
+    bool boss = false;
+    std::vector<float> weaponXs; ///< live weapons of the boss
+    std::vector<Beam> bossBeams;
+    bool littleBoss = false;
+    float littleBossX = 0;
+    std::vector<Beam> littleBossBeams;
+    std::vector<Threat> discs;
+};
+
+void addBeams(FightLayer* battle, Node* n, float carScreenY, std::vector<RoadView::Beam>& out) {
     float at = 0;
     if (auto* beam = dynamic_cast<Laser*>(n)) {
         // A charging beam is a warning: keep out of its line before it fires.
-        if (crossingAt(beam, carScreenY, at)) {
-            const float dx = std::abs(battle->getObjectNodePos(Vec2(at, carScreenY)).x - x);
-            if (dx < 110.f) cost += (110.f - dx) * (beam->isShot() ? 12.f : 6.f);
-        }
+        if (crossingAt(beam, carScreenY, at))
+            out.push_back({battle->getObjectNodePos(Vec2(at, carScreenY)).x, 110.f, beam->isShot() ? 12.f : 6.f});
     } else if (auto* flame = dynamic_cast<Fire*>(n)) {
-        if (crossingAt(flame, carScreenY, at)) {
-            const float dx = std::abs(battle->getObjectNodePos(Vec2(at, carScreenY)).x - x);
-            if (dx < 100.f) cost += (100.f - dx) * 10.f;
-        }
+        if (crossingAt(flame, carScreenY, at)) out.push_back({battle->getObjectNodePos(Vec2(at, carScreenY)).x, 100.f, 10.f});
     }
-    for (Node* c : n->getChildren()) addBeamCosts(battle, c, carScreenY, x, cost);
+    for (Node* c : n->getChildren()) addBeams(battle, c, carScreenY, out);
 }
 
-/// Bosses: line up under a live weapon (a little boss: under its body) and stay out of the
-/// lines of beams and flames.
-float bossCost(FightLayer* battle, float x) {
-    float cost = 0;
-    const float carScreenY = battle->getRole()->getParent()->convertToWorldSpace(battle->getRolePos()).y;
-    if (Boss* b = battle->getBoss(); b && !b->isDie()) {
-        float best = 1e9f;
-        for (int w = 1; w <= b->getWeaponCount(); ++w)
-            if (b->isWeaponLive(w)) best = std::min(best, std::abs(b->getPositionX() + b->getPartRect(w).getMidX() - x));
-        if (best < 60.f) cost -= (60.f - best) * 0.8f;
-        addBeamCosts(battle, b, carScreenY, x, cost);
-    }
-    if (LittleBoss* l = battle->getLittleBoss(); l && !l->isDie()) {
-        const float dx = std::abs(l->getPositionX() - x);
-        if (dx < 60.f) cost -= (60.f - dx) * 0.8f;
-        addBeamCosts(battle, l, carScreenY, x, cost);
-    }
-    // Discs fly like heavy bullets.
-    const Vec2 car = battle->getRoleCarConvertPos();
-    for (Frisbee* d : battle->getFrisbees()) {
-        const Vec2 p = d->getPosition();
-        const float dy = p.y - car.y;
-        if (dy < -80.f || dy > AutoPlayer::kLookAhead) continue;
-        const float dx = std::abs(p.x - x);
-        if (dx < 100.f) cost += (100.f - dx) * 6.f;
-    }
-    return cost;
-}
-} // namespace
-
-float AutoPlayer::laneCost(FightLayer* battle, float x) {
-    const Vec2 car = battle->getRoleCarConvertPos();
-    float cost = std::abs(x - car.x) * 0.02f;  // a little inertia: do not wander for nothing
-    // Hostile bullets: the nearer in time, the worse.
+void readRoad(FightLayer* battle, RoadView& v) {
+    for (auto* list : {&v.bullets, &v.discs}) list->clear();
+    v.objects.clear();
+    v.obstacles.clear();
+    v.weaponXs.clear();
+    v.bossBeams.clear();
+    v.littleBossBeams.clear();
+    v.boss = v.littleBoss = false;
+    v.car = battle->getRoleCarConvertPos();
     for (Bullet* b : battle->getEnemyBullets()) {
         const Vec2 p = b->getPosition();
-        const float dy = p.y - car.y;
-        if (dy < -60.f || dy > kLookAhead) continue;
-        const float dx = std::abs(p.x - x);
-        if (dx < 70.f) cost += (70.f - dx) * (kLookAhead - std::max(0.f, dy)) / kLookAhead * 4.f;
+        const float dy = p.y - v.car.y;
+        if (dy < -60.f || dy > AutoPlayer::kLookAhead) continue;
+        v.bullets.push_back({p.x, dy});
     }
-    // Objects on the road: enemies (7000, 7500) and obstacles (6000) are in the way; enemies a
-    // good way up the road are worth lining up with, so the guns meet them.
     for (Node* n : battle->getObjectLayer()->getChildren()) {
         const int z = n->getLocalZOrder();
         if (z != FightLayer::kObstacleZ && z != FightLayer::kEnemyZ && z != FightLayer::kMissileEnemyZ) continue;
         if (!n->isVisible()) continue;
         const Vec2 p = n->getPosition();
-        const float dy = p.y - car.y;
+        const float dy = p.y - v.car.y;
         if (dy < -100.f || dy > 1200.f) continue;
-        const float dx = std::abs(p.x - x);
-        if (dy < kLookAhead) {
-            if (dx < 110.f) cost += (110.f - dx) * (kLookAhead - std::max(0.f, dy)) / kLookAhead * 6.f;
-        } else if (z != FightLayer::kObstacleZ && dx < 60.f) {
+        v.objects.push_back({z, p.x, dy});
+    }
+    const Rect carBox = battle->getRole()->getRoleCarRect();
+    v.carWidth = carBox.size.width;
+    for (Obstacle* o : battle->getObstacles()) {
+        if (o->isDie()) continue;
+        const Rect r = o->getObstacleRect();
+        if (r.getMaxY() < carBox.getMinY() - 10.f || r.getMinY() > carBox.getMaxY() + AutoPlayer::kLookAhead) continue;
+        v.obstacles.push_back(r);
+    }
+    const float carScreenY = battle->getRole()->getParent()->convertToWorldSpace(battle->getRolePos()).y;
+    if (Boss* b = battle->getBoss(); b && !b->isDie()) {
+        v.boss = true;
+        for (int w = 1; w <= b->getWeaponCount(); ++w)
+            if (b->isWeaponLive(w)) v.weaponXs.push_back(b->getPositionX() + b->getPartRect(w).getMidX());
+        addBeams(battle, b, carScreenY, v.bossBeams);
+    }
+    if (LittleBoss* l = battle->getLittleBoss(); l && !l->isDie()) {
+        v.littleBoss = true;
+        v.littleBossX = l->getPositionX();
+        addBeams(battle, l, carScreenY, v.littleBossBeams);
+    }
+    // Discs fly like heavy bullets.
+    for (Frisbee* d : battle->getFrisbees()) {
+        const Vec2 p = d->getPosition();
+        const float dy = p.y - v.car.y;
+        if (dy < -80.f || dy > AutoPlayer::kLookAhead) continue;
+        v.discs.push_back({p.x, dy});
+    }
+}
+
+void addBeamCosts(const std::vector<RoadView::Beam>& beams, float x, float& cost) {
+    for (const RoadView::Beam& b : beams) {
+        const float dx = std::abs(b.x - x);
+        if (dx < b.reach) cost += (b.reach - dx) * b.weight;
+    }
+}
+
+/// Bosses: line up under a live weapon (a little boss: under its body) and stay out of the
+/// lines of beams and flames.
+float bossCost(const RoadView& v, float x) {
+    float cost = 0;
+    if (v.boss) {
+        float best = 1e9f;
+        for (float wx : v.weaponXs) best = std::min(best, std::abs(wx - x));
+        if (best < 60.f) cost -= (60.f - best) * 0.8f;
+        addBeamCosts(v.bossBeams, x, cost);
+    }
+    if (v.littleBoss) {
+        const float dx = std::abs(v.littleBossX - x);
+        if (dx < 60.f) cost -= (60.f - dx) * 0.8f;
+        addBeamCosts(v.littleBossBeams, x, cost);
+    }
+    for (const RoadView::Threat& d : v.discs) {
+        const float dx = std::abs(d.x - x);
+        if (dx < 100.f) cost += (100.f - dx) * 6.f;
+    }
+    return cost;
+}
+
+float costOf(const RoadView& v, float x) {
+    constexpr float kLookAhead = AutoPlayer::kLookAhead;
+    float cost = std::abs(x - v.car.x) * 0.02f;  // a little inertia: do not wander for nothing
+    // Hostile bullets: the nearer in time, the worse.
+    for (const RoadView::Threat& b : v.bullets) {
+        const float dx = std::abs(b.x - x);
+        if (dx < 70.f) cost += (70.f - dx) * (kLookAhead - std::max(0.f, b.dy)) / kLookAhead * 4.f;
+    }
+    // Objects on the road: enemies (7000, 7500) and obstacles (6000) are in the way; enemies a
+    // good way up the road are worth lining up with, so the guns meet them.
+    for (const RoadView::Thing& n : v.objects) {
+        const float dx = std::abs(n.x - x);
+        if (n.dy < kLookAhead) {
+            if (dx < 110.f) cost += (110.f - dx) * (kLookAhead - std::max(0.f, n.dy)) / kLookAhead * 6.f;
+        } else if (n.z != FightLayer::kObstacleZ && dx < 60.f) {
             cost -= (60.f - dx) * 0.5f;
         }
     }
     // An obstacle kills outright: any lane where the car's box would meet one soon is closed.
-    const Rect carBox = battle->getRole()->getRoleCarRect();
-    for (Obstacle* o : battle->getObstacles()) {
-        if (o->isDie()) continue;
-        const Rect r = o->getObstacleRect();
-        if (r.getMaxY() < carBox.getMinY() - 10.f || r.getMinY() > carBox.getMaxY() + kLookAhead) continue;
-        const float gap = std::max(r.getMinX() - (x + carBox.size.width / 2), (x - carBox.size.width / 2) - r.getMaxX());
+    for (const Rect& r : v.obstacles) {
+        const float gap = std::max(r.getMinX() - (x + v.carWidth / 2), (x - v.carWidth / 2) - r.getMaxX());
         if (gap < 12.f) cost += 20000.f + (12.f - gap) * 4.f;
     }
-    cost += bossCost(battle, x);
+    cost += bossCost(v, x);
     // Stay off the very edges, where nothing can be dodged.
     if (x < 110.f || x > 610.f) cost += 15.f;
     return cost;
+}
+} // namespace
+
+float AutoPlayer::laneCost(FightLayer* battle, float x) {
+    RoadView v;
+    readRoad(battle, v);
+    return costOf(v, x);
 }
 
 void AutoPlayer::step() {
@@ -161,8 +233,10 @@ void AutoPlayer::step() {
     // Pick the cheapest lane in object-layer space and slide the finger toward it.
     const float offset = battle->getRolePos().x - battle->getRoleCarConvertPos().x;
     float best = battle->getRoleCarConvertPos().x, bestCost = 1e30f;
+    static RoadView road; // kept: its lists reuse their storage frame to frame
+    readRoad(battle, road);
     for (float x = FightLayer::kDragMinX; x <= FightLayer::kDragMaxX; x += 10.f) {
-        const float c = laneCost(battle, x - offset);
+        const float c = costOf(road, x - offset);
         if (c < bestCost) {
             bestCost = c;
             best = x;

@@ -11,6 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 using namespace eng;
@@ -60,4 +61,4 @@ BENCHMARK(BM_BattleTexturesColdLoad)
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

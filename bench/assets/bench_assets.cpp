@@ -13,6 +13,7 @@
 #include "engine/TextureCache.h"
 #include "player/GameSkeletonCache.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -190,4 +191,4 @@ BENCHMARK(BM_LoadBossGroup)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -14,6 +14,7 @@
 
 #include "common/BattleBench.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 using namespace eng;
@@ -84,4 +85,4 @@ BENCHMARK(BM_BattleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

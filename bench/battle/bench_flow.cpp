@@ -8,6 +8,7 @@
 //                         second of play).
 // Run: ./bench_flow --benchmark_min_time=1
 #include "NullRenderDevice.h"
+#include "SdlPlatform.h"
 #include "app/FightScene.h"
 #include "common/GameInfo.h"
 #include "battle/AutoPlayer.h"
@@ -23,6 +24,7 @@
 #include "common/AllocCounter.h"
 #include "common/BattleBench.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,9 +46,9 @@ void setUpEngine() {
     if (done) return;
     done = true;
     setLogLevel(LogLevel::Error);
-    setLogSink([](LogLevel, const std::string&) {});
-    // The process keeps this engine to its end, so it is never stopped.
-    startBenchEngine(g_device, "flow", SKARNWELL_ASSETS);
+    // The process keeps this engine to its end, so it is never stopped. Real pictures (decoded,
+    // never drawn): without them every sheet's frames lie outside stand-in textures.
+    startBenchEngine(g_device, "flow", SKARNWELL_ASSETS, decodeImageSdl);
     UserDataManager::getInstance()->setCompleteLevel(1); // past the tutorial script
     Director::getInstance()->runWithScene(Scene::create());
     Director::getInstance()->step(1);
@@ -184,4 +186,4 @@ BENCHMARK(BM_WholeLevel)->Arg(1)->Arg(13)->Arg(25)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -19,6 +19,7 @@
 #include "common/AllocCounter.h"
 #include "common/BattleBench.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -166,4 +167,4 @@ BENCHMARK(BM_CoinBatchDropAndCollect)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -20,6 +20,7 @@
 #include "engine/TextureCache.h"
 
 #include <GLES2/gl2.h>
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -180,4 +181,4 @@ BENCHMARK(BM_ScheduleUnschedule50kNodes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
@@ -62,4 +63,4 @@ void BM_ProfileFromBytes(benchmark::State& state) {
 BENCHMARK(BM_ProfileFromBytes);
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -31,6 +31,7 @@
 #include "player/GameSkeletonCache.h"
 #include "player/RoleCar.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -188,4 +189,4 @@ BENCHMARK(BM_BossLevel)->DenseRange(5, 25, 5)->Unit(benchmark::kMillisecond)->It
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

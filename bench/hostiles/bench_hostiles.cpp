@@ -16,6 +16,7 @@
 
 #include "common/BattleBench.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 using namespace eng;
@@ -67,4 +68,4 @@ BENCHMARK(BM_HostileAllocations)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond)
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

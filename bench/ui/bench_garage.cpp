@@ -26,6 +26,7 @@
 #include "ui/ShopLayer.h"
 
 #include <GLES2/gl2.h>
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <functional>
@@ -170,4 +171,4 @@ BENCHMARK(BM_PrepareFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

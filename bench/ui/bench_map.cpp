@@ -19,6 +19,7 @@
 #include "player/GameSkeletonCache.h"
 #include "ui/ChooseLevelLayer.h"
 
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -243,4 +244,4 @@ BENCHMARK(BM_PlayToFirstMapFrameOffscreenGL)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_MapPagingFrameNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapPagingFrameOffscreenGL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuSceneTextureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

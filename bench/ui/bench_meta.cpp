@@ -24,6 +24,7 @@
 #include "ui/LotteryLayer.h"
 
 #include <GLES2/gl2.h>
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <functional>
@@ -190,4 +191,4 @@ BENCHMARK(BM_AchievementsFrameOffscreen)->Unit(benchmark::kMillisecond)->UseReal
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

@@ -21,6 +21,7 @@
 #include "ui/UnlockTipLayer.h"
 
 #include <GLES2/gl2.h>
+#include "common/BenchMain.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <functional>
@@ -159,4 +160,4 @@ BENCHMARK(BM_HeaderAndSettingsFrameOffscreen)->Unit(benchmark::kMillisecond)->Us
 
 } // namespace
 
-BENCHMARK_MAIN();
+SK_BENCHMARK_MAIN()

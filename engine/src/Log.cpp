@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ LogLevel initialLevel() {
     return LogLevel::Info;
 }
 LogLevel g_min = initialLevel();
+std::atomic<unsigned long long> g_errors{0};
 const char* tagOf(LogLevel l) {
     switch (l) {
     case LogLevel::Debug: return "debug";
@@ -32,6 +34,7 @@ const char* tagOf(LogLevel l) {
 } // namespace
 
 void log(LogLevel level, const std::string& text) {
+    if (level == LogLevel::Error) ++g_errors;
     std::function<void(LogLevel, const std::string&)> sink;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -69,5 +72,7 @@ void resetLogOnce() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_once.clear();
 }
+
+unsigned long long loggedErrorCount() { return g_errors.load(); }
 
 } // namespace eng

@@ -42,6 +42,7 @@ Node::Node() = default;
 Node::~Node() {
     for (Node* c : children_) {
         c->parent_ = nullptr;
+        c->markTransformDirty();
         c->release();
     }
     children_.clear();
@@ -58,9 +59,8 @@ void Node::addChild(Node* child, int localZ, int tag) {
     child->tag_ = tag;
     child->localZ_ = localZ;
     child->orderOfArrival_ = ++s_arrival;
-    children_.push_back(child);
-    reorderDirty_ = true;
-    child->transformDirty_ = true;
+    insertInOrder(child);
+    child->markTransformDirty();
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B{});
     if (cascadeOpacity_ && !child->cascadeOpacity_) child->setCascadeOpacityEnabled(false);
@@ -108,6 +108,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     if (child->running_) child->onExit();
     if (cleanupChild) child->cleanup();
     child->parent_ = nullptr;
+    child->markTransformDirty();
     children_.erase(it);
     child->release();
 }
@@ -123,6 +124,7 @@ void Node::removeAllChildren(bool cleanupChild) {
         if (c->running_) c->onExit();
         if (cleanupChild) c->cleanup();
         c->parent_ = nullptr;
+        c->markTransformDirty();
         c->release();
     }
 }
@@ -133,23 +135,24 @@ void Node::removeFromParent(bool cleanupSelf) {
 
 void Node::reorderChild(Node* child, int localZ) {
     if (!child || child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
     child->localZ_ = localZ;
     child->orderOfArrival_ = ++s_arrival;
-    reorderDirty_ = true;
+    insertInOrder(child);
+}
+
+// Children stay in drawing order (depth, then arrival) at all times, so the order the game sees
+// is the same whether or not the tree is drawn. The newest arrival goes after its equals.
+void Node::insertInOrder(Node* child) {
+    auto at = std::upper_bound(children_.begin(), children_.end(), child->localZ_,
+                               [](int z, const Node* c) { return z < c->localZ_; });
+    children_.insert(at, child);
 }
 
 void Node::setLocalZOrder(int z) {
     if (parent_) parent_->reorderChild(this, z);
     else localZ_ = z;
-}
-
-void Node::sortAllChildren() {
-    if (!reorderDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    reorderDirty_ = false;
 }
 
 // ---- geometry ----
@@ -183,12 +186,20 @@ const Affine& Node::getNodeToParentTransform() const {
 }
 
 Affine Node::getNodeToWorldTransform() const {
-    Affine t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
-    return t;
+    if (worldEpoch_ != s_transformEpoch) {
+        world_ = parent_ ? parent_->getNodeToWorldTransform() * getNodeToParentTransform() : getNodeToParentTransform();
+        worldEpoch_ = s_transformEpoch;
+    }
+    return world_;
 }
 
-Affine Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+Affine Node::getWorldToNodeTransform() const {
+    if (inverseEpoch_ != s_transformEpoch) {
+        worldInverse_ = getNodeToWorldTransform().inverse();
+        inverseEpoch_ = s_transformEpoch;
+    }
+    return worldInverse_;
+}
 
 Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
 Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }

@@ -5,12 +5,13 @@
 namespace eng {
 
 Texture2D* Texture2D::createWithImage(const Image& img, const std::string& key) {
-    if (!img.valid()) return nullptr;
+    RenderDevice* device = currentDevice();
+    if (!img.valid() && !(img.sizeOnly() && device && !device->wantsPixels())) return nullptr;
     auto* t = new Texture2D();
     t->width_ = img.width;
     t->height_ = img.height;
     t->key_ = key;
-    if (RenderDevice* dev = currentDevice()) t->handle_ = dev->createTexture(img);
+    if (device) t->handle_ = device->createTexture(img);
     t->autorelease();
     return t;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/RenderDevice.h"
+#include "engine/Texture2D.h"
 
 #include <functional>
 
@@ -56,12 +58,19 @@ Image TextureCache::placeholderImage(const std::string& name, int w, int h) {
 }
 
 bool TextureCache::decode(const std::vector<uint8_t>& bytes, Image& out, std::string& error) const {
-    if (!decoder_) {
-        error = "no image decoder installed";
-        return false;
-    }
     if (bytes.empty()) {
         error = "empty file";
+        return false;
+    }
+    // A device that draws nothing needs only the size, and the header has it: decoding was most
+    // of a headless null run. Other formats still go through the decoder.
+    const RenderDevice* device = currentDevice();
+    if (device && !device->wantsPixels() && readImageSize(bytes, out.width, out.height)) {
+        out.rgba.clear();
+        return true;
+    }
+    if (!decoder_) {
+        error = "no image decoder installed";
         return false;
     }
     return decoder_(bytes, out, error) && out.valid();

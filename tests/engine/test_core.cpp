@@ -7,6 +7,12 @@
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace eng;
 
@@ -321,4 +327,71 @@ TEST_F(EngineTest, ClippingAndDrawNodesQueueStencilSteps) {
     scene->addChild(clip);
     director()->step(1);
     EXPECT_EQ(device.stats().drawCalls, 2); // the stencil shape and the clipped sprite
+}
+
+namespace {
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return b;
+}
+std::vector<uint8_t> jpegHeader(uint16_t w, uint16_t h, uint8_t sof) {
+    // SOI, a fill byte, an APP0 segment, a DHT-like table segment, then the frame.
+    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC4, 0, 3, 0};
+    b.insert(b.end(), {0xFF, sof, 0, 11, 8, uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w), 1, 1, 0x11, 0});
+    return b;
+}
+std::vector<uint8_t> cut(std::vector<uint8_t> v, size_t n) {
+    v.resize(n);
+    return v;
+}
+} // namespace
+
+TEST(ImageSize, ReadFromPngAndJpegHeadersAndRefusedWhenDamaged) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(readImageSize(pngHeader(720, 1280), w, h));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 1280);
+    EXPECT_TRUE(readImageSize(jpegHeader(820, 1280, 0xC0), w, h));
+    EXPECT_EQ(w, 820);
+    EXPECT_EQ(h, 1280);
+    EXPECT_TRUE(readImageSize(jpegHeader(64, 32, 0xC2), w, h)) << "progressive";
+    EXPECT_EQ(w, 64);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } bad[] = {
+        {"empty", {}},
+        {"png cut in its header", cut(pngHeader(4, 4), 20)},
+        {"png of zero width", pngHeader(0, 4)},
+        {"png wider than any device", pngHeader(1u << 20, 4)},
+        {"jpeg cut in a segment", cut(jpegHeader(4, 4, 0xC0), 12)},
+        {"jpeg cut in its frame", cut(jpegHeader(4, 4, 0xC0), 20)},
+        {"jpeg whose segment runs past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xF0, 1, 2}},
+        {"jpeg scan before any frame", {0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0, 0}},
+        {"not a picture", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
+    };
+    for (const Case& c : bad) {
+        w = h = -1;
+        EXPECT_FALSE(readImageSize(c.bytes, w, h)) << c.what;
+        EXPECT_EQ(w, -1) << c.what;
+    }
+}
+
+TEST_F(EngineTest, TheNullDeviceGetsPictureSizesWithoutADecoder) {
+    // No decoder is installed here: a device that draws nothing is given sizes from the headers.
+    auto dir = std::filesystem::temp_directory_path() / ("sk_imgsize_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> png = pngHeader(48, 20);
+    FILE* f = std::fopen((dir / "p.png").c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    Texture2D* t = TextureCache::getInstance()->addImage((dir / "p.png").string());
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->getPixelsWide(), 48);
+    EXPECT_EQ(t->getPixelsHigh(), 20);
+    std::filesystem::remove_all(dir);
 }

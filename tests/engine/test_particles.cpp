@@ -321,6 +321,16 @@ TEST_F(ParticleTest, RealFilesFromOtherToolsDrawTheirTextures) {
         ASSERT_TRUE(parseParticleConfig(pr.root.asValueMap(), c, err)) << name << ": " << err;
         EXPECT_GT(c.maxParticles, 0) << name;
         EXPECT_GT(c.emissionRate(), 0) << name;
+        if (std::filesystem::exists(dir + c.textureFileName)) {
+            // The header's size is what a device that draws nothing is given instead of pixels.
+            std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(dir + c.textureFileName);
+            Image img;
+            int w = 0, h = 0;
+            ASSERT_TRUE(decodeImageSdl(bytes, img, err)) << err;
+            EXPECT_TRUE(readImageSize(bytes, w, h)) << c.textureFileName;
+            EXPECT_EQ(w, img.width);
+            EXPECT_EQ(h, img.height);
+        }
         if (!c.textureImageData.empty() && !std::filesystem::exists(dir + c.textureFileName)) {
             ++embedded;
             std::vector<uint8_t> bytes;

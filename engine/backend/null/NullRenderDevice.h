@@ -8,6 +8,7 @@ namespace eng {
 class NullRenderDevice : public RenderDevice {
 public:
     const char* name() const override { return "null"; }
+    bool wantsPixels() const override { return false; }
     uint32_t createTexture(const Image& img) override;
     void destroyTexture(uint32_t) override { --liveTextures_; }
     void setTextureFilter(uint32_t, bool) override {}

@@ -457,10 +457,13 @@ void SdlPlatform::run(const std::function<bool()>& step, const std::function<voi
     };
     bool& quit = quit_;
     if (headless_) {
+        // Without GL nothing is drawn, so the frames are not visited for drawing either (the
+        // caller can still draw the last one for its figures).
+        const bool drawing = impl_->glDevice != nullptr;
         while (!quit) {
             if (impl_->sdlUp) pumpEvents(quit);
             if (quit || !step()) break;
-            present();
+            if (drawing) present();
         }
         return;
     }

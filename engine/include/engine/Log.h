@@ -1,5 +1,6 @@
 #pragma once
 // The engine's log. Lines go to stderr and to an optional sink (tests capture it).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,5 +24,7 @@ void setLogSink(std::function<void(LogLevel, const std::string&)> sink);
 void setLogLevel(LogLevel min);
 /// Forgets which once-keys were already logged (tests).
 void resetLogOnce();
+/// Error lines logged since the start, whatever the level filter or sink (benchmarks fail on any).
+unsigned long long loggedErrorCount();
 
 } // namespace eng

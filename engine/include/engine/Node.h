@@ -58,30 +58,30 @@ public:
     void* getUserData() const { return userData_; }
 
     // ---- geometry ----
-    virtual void setPosition(const Vec2& p) { position_ = p; transformDirty_ = true; }
+    virtual void setPosition(const Vec2& p) { position_ = p; markTransformDirty(); }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
-    virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; transformDirty_ = true; }
+    virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; markTransformDirty(); }
     const Vec2& getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(const Size& s) { contentSize_ = s; transformDirty_ = true; contentDirty_ = true; }
+    virtual void setContentSize(const Size& s) { contentSize_ = s; markTransformDirty(); contentDirty_ = true; }
     const Size& getContentSize() const { return contentSize_; }
     void setScale(float s) { setScaleX(s); setScaleY(s); }
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
-    virtual void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
-    virtual void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
+    virtual void setScaleX(float s) { scaleX_ = s; markTransformDirty(); }
+    virtual void setScaleY(float s) { scaleY_ = s; markTransformDirty(); }
     /// Valid when both axes share one scale.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     /// Degrees, positive clockwise.
-    virtual void setRotation(float deg) { rotation_ = deg; transformDirty_ = true; }
+    virtual void setRotation(float deg) { rotation_ = deg; markTransformDirty(); }
     float getRotation() const { return rotation_; }
     /// Layers and scenes place their bottom-left corner at the position, whatever the anchor.
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; transformDirty_ = true; }
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; markTransformDirty(); }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     /// Box in the parent's space (the transformed content rectangle's bounds).
@@ -174,8 +174,10 @@ public:
     virtual void visit(const Affine& parentTransform, bool parentDirty);
     /// Queues this node's own drawing; `transform` maps local to world design points.
     virtual void draw(const Affine& transform) { (void)transform; }
-    /// Sorts children by local depth (stable: equal depths keep insertion order).
-    void sortAllChildren();
+    /// Children are always in drawing order (local depth, then arrival): adding and reordering
+    /// keep them so. Kept for callers that sort before walking.
+    void sortAllChildren() {}
+    void insertInOrder(Node* child);
     /// Visits `fn` on this subtree in drawing order (what is drawn last comes last).
     void walkInDrawOrder(const std::function<void(Node*)>& fn);
 
@@ -212,12 +214,22 @@ protected:
     int localZ_ = 0;
     float globalZ_ = 0;
     unsigned orderOfArrival_ = 0;
-    bool reorderDirty_ = false;
     bool running_ = false;
     bool paused_ = false;
     bool contentDirty_ = true;
+    /// Called by everything that moves the node relative to its parent (or changes the parent).
+    void markTransformDirty() {
+        transformDirty_ = true;
+        ++s_transformEpoch;
+    }
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
+    // World transforms (and their inverse) are cached until any node anywhere moves: a move
+    // bumps one global epoch, so a cache is valid exactly while the epoch it was made in lasts.
+    // Queries between moves (collisions, the bot's look at the road) then cost one product.
+    static inline uint64_t s_transformEpoch = 1;
+    mutable uint64_t worldEpoch_ = 0, inverseEpoch_ = 0;
+    mutable Affine world_, worldInverse_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<EventListener*> listeners_;

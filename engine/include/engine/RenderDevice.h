@@ -57,6 +57,9 @@ class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual const char* name() const = 0;
+    /// False for a device that draws nothing: pictures then reach it as sizes only, read from
+    /// their headers instead of decoded.
+    virtual bool wantsPixels() const { return true; }
 
     virtual uint32_t createTexture(const Image& img) = 0;
     virtual void destroyTexture(uint32_t handle) = 0;

@@ -18,7 +18,13 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;
     bool valid() const { return width > 0 && height > 0 && rgba.size() == size_t(width) * height * 4; }
+    /// A size without pixels: what a device that draws nothing is given (see readImageSize).
+    bool sizeOnly() const { return width > 0 && height > 0 && rgba.empty(); }
 };
+
+/// Width and height from a PNG or JPEG header, without decoding; false for anything else or a
+/// damaged header.
+bool readImageSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 
 class Texture2D : public Ref {
 public:

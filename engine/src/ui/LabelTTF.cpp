@@ -1,6 +1,7 @@
 #include "engine/ui/LabelTTF.h"
 
 #include "engine/Director.h"
+#include "engine/RenderDevice.h"
 #include "engine/Texture2D.h"
 
 #include <algorithm>
@@ -110,7 +111,9 @@ void LabelTTF::refresh() {
 }
 
 void LabelTTF::rasterize(float scale) {
-    TextRasterResult r = rasterizeText(text_, style_, scale);
+    // A device that draws nothing takes the label's size without its pixels.
+    const RenderDevice* device = currentDevice();
+    TextRasterResult r = rasterizeText(text_, style_, scale, !device || device->wantsPixels());
     rasterScale_ = scale;
     usedFallback_ = r.usedFallback;
     lines_ = r.lines;
@@ -118,7 +121,7 @@ void LabelTTF::rasterize(float scale) {
         texture_->release();
         texture_ = nullptr;
     }
-    if (r.image.valid()) {
+    if (r.image.valid() || r.image.sizeOnly()) {
         texture_ = Texture2D::createWithImage(r.image);
         if (texture_) {
             texture_->retain();

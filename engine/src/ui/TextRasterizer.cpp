@@ -234,7 +234,7 @@ const std::string& fallbackFontPath() {
     return path;
 }
 
-TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale) {
+TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale, bool pixels) {
     // FreeType faces are not thread-safe; labels are made on the main thread, but be safe.
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
@@ -309,6 +309,11 @@ TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, 
     const int PW = std::max(1, int(std::ceil(float(W) * s - 0.01f)));
     const int PH = std::max(1, int(std::ceil(float(H) * s - 0.01f)));
     res.scale = s;
+    if (!pixels) {
+        res.image.width = PW;
+        res.image.height = PH;
+        return res;
+    }
     const bool scaled = PW != W || PH != H || s != 1.0f;
     if (scaled) f->setPixelSize(std::max(1u, unsigned(std::lround(fontSize * s))));
 

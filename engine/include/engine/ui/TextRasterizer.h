@@ -45,7 +45,10 @@ struct TextRasterResult {
 /// fallback face (DejaVu Sans) is used; with no face at all the result is empty but sized.
 /// The layout is made at the design size; the picture has `scale` pixels per point, with the
 /// glyphs rendered at that size (sharp in a window larger than the design space).
-TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale = 1.0f);
+/// `pixels` false lays the text out (sizes, lines) without drawing it: the picture then has a
+/// size and no pixels, which is all a device that draws nothing takes.
+TextRasterResult rasterizeText(const std::string& text, const TextStyle& style, float scale = 1.0f,
+                               bool pixels = true);
 
 /// The face used when a label's own font cannot be read.
 const std::string& fallbackFontPath();
