@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusNavigator.h"
 #include "player/RoleCar.h"
+#include "ui/GuideLayer.h"
 #include "ui/SettingLayer.h"
 
 #include <SDL.h>
@@ -35,7 +36,6 @@ protected:
         setCurrentDevice(&device);
         input = std::make_unique<InputMapper>();
         platform->setInputMapper(input.get());
-        passTutorial();
     }
     void TearDown() override {
         if (pad) SDL_JoystickClose(pad);
@@ -129,6 +129,7 @@ protected:
 } // namespace
 
 TEST_F(KeysAndPads, TheKeyboardPlaysFromTheTitleIntoABattleSteeredByTheHeldFinger) {
+    passTutorial();
     HomeScene* home = HomeScene::create();
     director()->replaceScene(home);
     ASSERT_TRUE(frameUntil([&] { return find<HomeLayer>(home) != nullptr; }, 200));
@@ -192,6 +193,7 @@ TEST_F(KeysAndPads, TheKeyboardPlaysFromTheTitleIntoABattleSteeredByTheHeldFinge
 }
 
 TEST_F(KeysAndPads, APadPluggedInMidGameWorksTheMenusAndTheBattle) {
+    passTutorial();
     openMenu();
     ASSERT_NE(map, nullptr);
     tick();
@@ -238,4 +240,26 @@ TEST_F(KeysAndPads, APadPluggedInMidGameWorksTheMenusAndTheBattle) {
     tick();
     EXPECT_EQ(platform->gamepadCount(), 0);
     EXPECT_FALSE(fight->isTouchHeld());
+}
+
+TEST_F(KeysAndPads, TheKeyboardGoesThroughTheMapTutorialsSpotlight) {
+    HomeScene::preloadShared(); // the tutorial's characters
+    user->setCompleteLevel(1);
+    user->setLevelRating(1, 3);
+    user->saveUserData();
+    openMenu();
+    GuideLayer* guide = find<GuideLayer>(menu);
+    ASSERT_NE(guide, nullptr) << "a player who won level 1 meets the map tutorial";
+    ASSERT_TRUE(frameUntil([&] { return guide->isReady(); }, 600));
+    EXPECT_TRUE(input->focus().candidates().empty()) << "the dimming takes every touch; nothing under it takes focus";
+    // While the character speaks Enter is a touch anywhere; then the spotlight's hole is the one button.
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(guide->getLine(), 10);
+    ASSERT_TRUE(frameUntil([&] { return !input->focus().candidates().empty(); }, 60));
+    const auto hole = input->focus().target();
+    ASSERT_TRUE(hole.has_value());
+    EXPECT_EQ(hole->box, guide->getTouchRect());
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(find<GuideLayer>(menu), nullptr) << "the spotlight was pressed";
+    EXPECT_NE(top<PrepareLayer>(), nullptr) << "level 2's prepare screen";
 }

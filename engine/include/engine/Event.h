@@ -78,7 +78,8 @@ public:
     void setFocusable(bool f) { focusable_ = f; }
     bool isFocusable() const { return focusable_ || focusArea != nullptr; }
     /// For a button that is not its node's box (a region of a larger picture): the world box it
-    /// claims touches in, or none while it takes none. Makes the listener focusable.
+    /// claims touches in, or none while it takes none (it claims nothing outside the box).
+    /// Makes the listener focusable.
     std::function<std::optional<Rect>()> focusArea;
 
     /// Returning true claims the touch.
