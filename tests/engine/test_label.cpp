@@ -215,7 +215,7 @@ TEST_F(LabelTest, VectorLabelIsRasterisedAtTheScaleItIsShown) {
     } cases[] = {
         {720, 1280, 1.0f, 1.0f},   // headless and the design-size window: as before
         {1440, 2560, 1.0f, 2.0f},  // a window twice the design size
-        {1920, 1080, 1.0f, 1.0f},  // landscape: the height decides (0.84), rounded up
+        {1920, 1080, 1.0f, 0.875f}, // landscape: the height decides (0.84), rounded up
         {360, 640, 1.0f, 0.5f},    // a small window: hinted at the size it shows
         {720, 1280, 1.5f, 1.5f},   // enlarged by its parent
         {1440, 2560, 0.9f, 2.0f},  // a press animation keeps the picture

@@ -213,6 +213,13 @@ void SdlPlatform::rememberPlace() {
     if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
     SDL_GetWindowPosition(impl_->window, &impl_->place.x, &impl_->place.y);
     SDL_GetWindowSize(impl_->window, &impl_->place.width, &impl_->place.height);
+    // The position is the picture's; a window is placed by its frame. Without this the window
+    // would open a title bar lower at every start.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(impl_->window, &top, &left, &bottom, &right) == 0) {
+        impl_->place.x -= left;
+        impl_->place.y -= top;
+    }
 }
 
 void SdlPlatform::setFullscreen(bool on) {

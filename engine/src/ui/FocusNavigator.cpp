@@ -48,10 +48,13 @@ public:
         const std::optional<FocusTarget> target = nav_->target();
         if (!target) return;
         const Rect& b = target->box;
-        // A dark rim outside a bright one: visible on light and dark art alike.
+        const Size screen = Director::getInstance()->getWinSize();
+        // A dark rim outside a bright one: visible on light and dark art alike, and kept on the
+        // screen for a button that runs off its edge.
         auto ring = [&](float inset, float width, const Color4F& c) {
-            const float x0 = b.getMinX() - inset, y0 = b.getMinY() - inset;
-            const float x1 = b.getMaxX() + inset, y1 = b.getMaxY() + inset;
+            const float x0 = std::max(b.getMinX() - inset, width), y0 = std::max(b.getMinY() - inset, width);
+            const float x1 = std::min(b.getMaxX() + inset, screen.width - width);
+            const float y1 = std::min(b.getMaxY() + inset, screen.height - width);
             drawSolidRect({x0 - width, y0 - width}, {x1 + width, y0}, c);
             drawSolidRect({x0 - width, y1}, {x1 + width, y1 + width}, c);
             drawSolidRect({x0 - width, y0}, {x0, y1}, c);

@@ -94,9 +94,9 @@ void LabelTTF::disableEffects() {
 
 float LabelTTF::rasterScaleFor(float pixelsPerPoint) {
     if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0) return 1.0f;
-    const float p = std::clamp(pixelsPerPoint, 0.25f, 4.0f);
-    if (p <= 1.0f) return std::ceil(p * 4.0f - 1e-3f) / 4.0f;
-    return std::ceil(p * 2.0f - 1e-3f) / 2.0f;
+    const float p = std::clamp(pixelsPerPoint, 0.125f, 4.0f);
+    if (p <= 1.0f) return std::ceil(p * 8.0f - 1e-3f) / 8.0f;
+    return std::ceil(p * 4.0f - 1e-3f) / 4.0f;
 }
 
 void LabelTTF::refresh() {

@@ -51,8 +51,8 @@ public:
     Texture2D* getTexture() const { return texture_; }
     /// Pixels per design point of the current picture.
     float getRasterScale() const { return rasterScale_; }
-    /// The raster scale a label shown at `pixelsPerPoint` uses: steps of a quarter below one
-    /// and of a half above it, up to 4, so small changes (a press animation) keep the picture.
+    /// The raster scale a label shown at `pixelsPerPoint` uses: rounded up to eighths below one
+    /// and quarters above it, up to 4, so that an animation's small steps keep the picture.
     static float rasterScaleFor(float pixelsPerPoint);
 
     void draw(const Affine& transform) override;
@@ -69,7 +69,7 @@ private:
     bool usedFallback_ = false;
     int lines_ = 0;
     bool building_ = false;
-    float rasterScale_ = 1;
+    float rasterScale_ = 0; ///< 0 until the first picture
 };
 
 } // namespace eng
