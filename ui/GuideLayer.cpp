@@ -121,17 +121,6 @@ void GuideLayer::start(Sequence sequence, int line, int speaker, bool spotlight)
     listener->onTouchBegan = [](Touch*) { return true; };
     listener->onTouchEnded = [this](Touch* t) { touchEnded(t->getLocation()); };
     colour->addEventListener(listener);
-    // A spotlight's hole is a button: it takes the touches inside it (asked before the
-    // dimming), and keyboard and pad focus can land on it and press it.
-    auto* hole = EventListenerTouchOneByOne::create();
-    hole->setSwallowTouches(true);
-    hole->onTouchBegan = [this](Touch* t) { return m_ready && m_touchRect.size.width > 0 && m_touchRect.containsPoint(t->getLocation()); };
-    hole->onTouchEnded = [this](Touch* t) { touchEnded(t->getLocation()); };
-    hole->focusArea = [this]() -> std::optional<Rect> {
-        if (!m_ready || m_touchRect.size.width <= 0) return std::nullopt;
-        return m_touchRect;
-    };
-    colour->addEventListener(hole);
     m_dim = colour;
     if (spotlight) {
         // The spotlight's own listener, above the dimming: keyboard and pad focus land on it
