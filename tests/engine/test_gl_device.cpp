@@ -61,6 +61,20 @@ TEST_F(GLDeviceTest, TwentyThousandQuadsInOneRequestEachLandInTheirOwnCell) {
     EXPECT_EQ(dark, 0) << "cells wrong out of " << 180 * 115;
 }
 
+TEST_F(GLDeviceTest, AReadBackFrameIsOpaqueUnderAHalfClearMask) {
+    Renderer* r = Renderer::getInstance();
+    Quad mask = box(0, 0, 720, {0, 0, 0, 128});
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &mask, 1);
+    dev->beginFrame({1, 1, 1, 1});
+    r->flush(dev);
+    dev->endFrame();
+    Image img;
+    ASSERT_TRUE(platform.readPixels(img));
+    const uint8_t* p = at(img, 100, 100);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_NEAR(p[0], 127, 2);  // the dimming itself stays in the colour
+}
+
 TEST_F(GLDeviceTest, DepthSortedAndMixedBatchesDrawInTheirOrder) {
     Renderer* r = Renderer::getInstance();
     // Red is queued first but lifted above green; blue triangles share the untextured batch.

@@ -387,6 +387,9 @@ bool GLRenderDevice::readPixels(Image& out) {
         std::copy(b, b + row.size(), a);
         std::copy(row.data(), row.data() + row.size(), b);
     }
+    // A window shows the frame opaque whatever blending left in the buffer's alpha; a picture
+    // of it must too, or viewers lighten every dimmed screen against their own background.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 
