@@ -20,6 +20,7 @@
 #include "ui/RelifeLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,6 +33,8 @@ constexpr float kCarHalfWidth = 50.f;
 // How far ahead a plan looks, and in what steps (frames).
 constexpr int kHorizon = 64;
 constexpr int kTimeStep = 4;
+// Beams and flames hang on for a while; the time spent in them is weighed this far ahead.
+constexpr int kLineHorizon = 48;
 // Lanes are weighed every this many points.
 constexpr float kLaneStep = 10.f;
 // A moving thing whose two glances lie further apart than this per frame was not the same thing
@@ -98,6 +101,15 @@ void lookForLines(Node* n, float carY, float pan, std::vector<Sighting>& out) {
         }
         lookForLines(c, carY, pan, out);
     }
+}
+
+/// The finger's speed next frame (points a frame) for a spot `error` points away: fast across,
+/// braking in time to stop on it, gaining or losing no more speed a frame than a thumb can.
+float fingerSpeedToward(float error, float speed, const HumanlikeTraits& hand) {
+    const float vmax = hand.maxFingerSpeed, amax = hand.maxFingerAccel;
+    const float stoppable = std::sqrt(2.f * amax * std::max(0.f, std::abs(error) - 0.5f));
+    const float wanted = std::copysign(std::min({vmax, stoppable, std::abs(error)}), error);
+    return speed + std::clamp(wanted - speed, -amax, amax);
 }
 
 /// How much a pickup icon draws the eye: power-ups most, coins least.
@@ -221,12 +233,15 @@ void HumanlikeBot::plan(FightLayer* battle, float carX) {
         Track t;
         t.s = s;
         t.age = int(m_frame - seen->frame);
-        if (before && s.kind != Sighting::Kind::Beam && s.kind != Sighting::Kind::Flame) {
+        if (before) {
+            const bool line = s.kind == Sighting::Kind::Beam || s.kind == Sighting::Kind::Flame;
             for (const Sighting& p : before->seen) {
                 if (p.id != s.id || p.kind != s.kind) continue;
-                const Vec2 v = (Vec2(s.box.getMidX(), s.box.getMidY()) - Vec2(p.box.getMidX(), p.box.getMidY())) *
-                               (1.f / float(m_traits.motionFrames));
-                if (std::abs(v.x) < kMaxTrackSpeed && std::abs(v.y) < kMaxTrackSpeed) t.velocity = v;
+                // A line's motion is how its crossing at the car's height sweeps sideways.
+                const Vec2 v = line ? Vec2(s.lineX - p.lineX, 0)
+                                    : Vec2(s.box.getMidX(), s.box.getMidY()) - Vec2(p.box.getMidX(), p.box.getMidY());
+                const Vec2 perFrame = v * (1.f / float(m_traits.motionFrames));
+                if (std::abs(perFrame.x) < kMaxTrackSpeed && std::abs(perFrame.y) < kMaxTrackSpeed) t.velocity = perFrame;
                 break;
             }
         }
@@ -258,28 +273,31 @@ float HumanlikeBot::cost(const std::vector<Track>& tracks, float carX, float car
     // A little reluctance to travel, or to drop the plan, and to hug the kerbs.
     float c = 0.0003f * std::abs(x - carX);
     if (x < 100.f || x > 620.f) c += 0.1f;
-    // The hand is not at full speed at once: where the car will be, a little behind the ideal.
-    const float speed = m_traits.maxFingerSpeed * 0.6f;
-    auto carAt = [&](float t) {
-        const float d = x - carX;
-        const float s = std::min(std::abs(d), speed * t);
-        const float screenX = carX + (d < 0 ? -s : s);
-        return screenX - FightLayer::panOffset(screenX);
-    };
+    // Where the car will be on the road, frame by frame, if the hand heads for x now: the same
+    // hand that steers, from the speed it has.
+    std::array<float, kHorizon + 1> path;
+    float at = carX, speed = m_fingerSpeed;
+    for (float& p : path) {
+        p = at - FightLayer::panOffset(at);
+        speed = fingerSpeedToward(x - at, speed, m_traits);
+        at = std::clamp(at + speed, FightLayer::kDragMinX, FightLayer::kDragMaxX);
+    }
+    auto carAt = [&](float t) { return path[size_t(std::clamp(int(t), 0, kHorizon))]; };
     const float roadX = x - FightLayer::panOffset(x);
     for (const Track& tr : tracks) {
         const Sighting& s = tr.s;
         switch (s.kind) {
         case Sighting::Kind::Beam:
         case Sighting::Kind::Flame: {
-            // Lines stay a while: no lane under one, nor a path that crosses it.
+            // Lines burn for as long as the car stays in them: what counts is the time spent
+            // inside, along the way and at the end, as they sweep.
             const float weight = s.kind == Sighting::Kind::Flame ? 6.f : (s.firing ? 8.f : 3.f);
-            for (int t = 0; t <= 40; t += kTimeStep) {
-                if (std::abs(carAt(float(t)) - s.lineX) < kCarHalfWidth + s.lineWidth / 2 + 10.f) {
-                    c += weight * (1.f - float(t) / 60.f);
-                    break;
-                }
+            int inside = 0, samples = 0;
+            for (int t = 0; t <= kLineHorizon; t += kTimeStep, ++samples) {
+                const float lx = s.lineX + tr.velocity.x * float(tr.age + t);
+                inside += std::abs(carAt(float(t)) - lx) < kCarHalfWidth + s.lineWidth / 2 + 10.f;
             }
+            c += weight * float(inside) / float(samples);
             break;
         }
         case Sighting::Kind::BossWeapon:
@@ -295,24 +313,30 @@ float HumanlikeBot::cost(const std::vector<Track>& tracks, float carX, float car
             switch (s.kind) {
             case Sighting::Kind::Enemy: weight = 1.6f, margin = 8.f; break;
             case Sighting::Kind::Missile: weight = 4.f, margin = 10.f; break;
-            case Sighting::Kind::Obstacle: weight = 60.f, margin = 16.f; break;
+            case Sighting::Kind::Obstacle: weight = 60.f, margin = 30.f; break;
             case Sighting::Kind::Disc: weight = 4.f, margin = 10.f; break;
             case Sighting::Kind::Pickup: weight = -pickupPull(s.pickup), margin = 0.f; break;
             default: break;
             }
             // A car ahead is only in the way once it is close: until then it is a target.
             const int horizon = s.kind == Sighting::Kind::Enemy ? kHorizon / 2 : kHorizon;
+            float worst = 0; // the worst moment of this thing's passing
             for (int t = 0; t <= horizon; t += kTimeStep) {
                 const float ft = float(tr.age + t);
                 const float minY = s.box.getMinY() + tr.velocity.y * ft, maxY = s.box.getMaxY() + tr.velocity.y * ft;
                 if (maxY < carBottom - margin || minY > carTop + margin) continue;
                 const float minX = s.box.getMinX() + tr.velocity.x * ft, maxX = s.box.getMaxX() + tr.velocity.x * ft;
                 const float cx = carAt(float(t));
-                if (maxX > cx - kCarHalfWidth - margin && minX < cx + kCarHalfWidth + margin) {
-                    c += weight * (1.f - float(t) / float(kHorizon + 16));
-                    break;
-                }
+                // Touching costs the whole weight; only coming close, a little, growing with
+                // closeness, so a car that is already close is drawn away rather than held.
+                const float gap = std::max(minX - (cx + kCarHalfWidth), (cx - kCarHalfWidth) - maxX);
+                if (gap >= margin) continue;
+                const float closeness = gap <= 0 || margin <= 0 ? 1.f : 0.1f * (1.f - gap / margin);
+                const float now = weight * closeness * (1.f - float(t) / float(kHorizon + 16));
+                if (std::abs(now) > std::abs(worst)) worst = now;
+                if (closeness >= 1.f) break;
             }
+            c += worst;
             // Enemies further up are worth lining the guns up with.
             if (s.kind == Sighting::Kind::Enemy && s.box.getMinY() > carTop) {
                 const float dy = s.box.getMidY() - carTop;
@@ -330,10 +354,7 @@ float HumanlikeBot::cost(const std::vector<Track>& tracks, float carX, float car
 }
 
 void HumanlikeBot::steer(float carX) {
-    // Fast across, slowing near the spot, within what a thumb can do frame to frame.
-    const float vmax = m_traits.maxFingerSpeed, amax = m_traits.maxFingerAccel;
-    const float wanted = std::clamp((m_targetX - carX) * 0.35f, -vmax, vmax);
-    m_fingerSpeed += std::clamp(wanted - m_fingerSpeed, -amax, amax);
+    m_fingerSpeed = fingerSpeedToward(m_targetX - carX, m_fingerSpeed, m_traits);
     const float x = std::clamp(m_finger.x + m_fingerSpeed, 0.f, kScreen.size.width);
     if (x == m_finger.x) return;
     m_finger.x = x;
