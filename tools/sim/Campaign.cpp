@@ -20,6 +20,8 @@
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"
+#include "hostiles/Enemy.h"
+#include "hostiles/Obstacle.h"
 #include "player/RoleCar.h"
 #include "ui/GameResultLayer.h"
 #include "ui/GameWinLayer.h"
@@ -76,15 +78,38 @@ void reloadProfile() {
     AchieveDataManager::getInstance()->reload();
 }
 
+/// What the wrecked car is touching (see BattleRecord::killer).
+std::string killerOf(FightLayer* battle) {
+    RoleCar* car = battle->getRole();
+    const Rect box = car->getRoleCarRect();
+    const Rect near(box.origin.x - 4, box.origin.y - 4, box.size.width + 8, box.size.height + 8);
+    for (Obstacle* o : battle->getObstacles()) {
+        if (o->getObstacleRect().intersectsRect(near)) return "obstacle";
+    }
+    std::vector<Sighting> seen;
+    HumanlikeBot::look(battle, seen);
+    const float carX = box.getMidX();
+    for (const Sighting& s : seen) {
+        const bool onLine = std::abs(s.lineX - carX) < box.size.width / 2 + s.lineWidth / 2;
+        if (s.kind == Sighting::Kind::Beam && s.firing && onLine) return "beam";
+        if (s.kind == Sighting::Kind::Flame && onLine) return "flame";
+        if (s.kind == Sighting::Kind::Disc && s.box.intersectsRect(near)) return "disc";
+    }
+    for (Enemy* e : battle->getEnemies())
+        if (e->getEnemyRect().intersectsRect(near))
+            return e->getEnemySkinId() == FightLayer::kMissileSkinId ? "missile" : "ram";
+    return "bullet";
+}
+
 } // namespace
 
 std::string describeBattle(const BattleRecord& r) {
-    char buf[320];
+    char buf[448];
     std::snprintf(buf, sizeof buf,
                   "battle: player=%d n=%d kind=%s level=%d difficulty=%d car=%d gear=%d result=%s score=%d max=%d "
-                  "rating=%d coins=%d diamonds=%d revives=%d seconds=%.2f seed=%u",
+                  "rating=%d coins=%d diamonds=%d revives=%d seconds=%.2f seed=%u killer=%s",
                   r.player, r.battle, r.kind.c_str(), r.level, r.difficulty, r.car, r.gear(), r.result.c_str(), r.score,
-                  r.maxScore, r.rating, r.coins, r.diamonds, r.revives, r.seconds, r.seed);
+                  r.maxScore, r.rating, r.coins, r.diamonds, r.revives, r.seconds, r.seed, r.killer.c_str());
     return buf;
 }
 
@@ -143,8 +168,17 @@ BattleRecord Campaign::playBattle(int level, int difficulty, uint32_t seed) {
     GameResultLayer* result = nullptr;
     int played = 0;
     r.result = "timeout";
+    bool wrecked = false;
     for (int frame = 0; frame < m_setup.frameCap + kSlackFrames && played < m_setup.frameCap; ++frame) {
         d->step(1);
+        if (battle) {
+            RoleCar* car = battle->getRole();
+            if (g_GameInfo.isStarted && car->getMaxHp() > 0)
+                r.hpLow = std::min(r.hpLow, std::clamp(int(car->getHp() / car->getMaxHp() * 100.f), 0, 100));
+            const bool dead = car->isDie();
+            if (dead && !wrecked) r.killer = killerOf(battle);
+            wrecked = dead;
+        }
         bot.step();
         // The battle layer of this scene, not the one of the scene it replaced.
         if (!battle && FightLayer::hasInstance() && FightLayer::getInstance()->getParent() == scene)
@@ -213,6 +247,7 @@ int Campaign::run(const std::function<void(const BattleRecord&)>& sink) {
     const int top = std::clamp(m_setup.levels, 1, kReportLevels);
     const int highest = std::clamp(m_setup.difficulty, 1, kReportDifficulties);
     int battles = 0;
+    bool guided = !user->isGuideOver();
     m_finished = false;
     while (battles < m_setup.battleCap) {
         // The next open level: the first difficulty not yet cleared, if it is open.
@@ -227,7 +262,11 @@ int Campaign::run(const std::function<void(const BattleRecord&)>& sink) {
         const int level = completedOn(difficulty) + 1;
         const double hit = typicalHit(level, difficulty);
         int spentCoins = 0, spentDiamonds = 0;
-        for (const Purchase& p : spender.spend(hit)) {
+        // The tutorial walks a new player from the menu into the first battle, and from its
+        // win through one guided upgrade into the second: the garage is free only after that.
+        const std::vector<Purchase> bought = guided ? std::vector<Purchase>{} : spender.spend(hit);
+        guided = false;
+        for (const Purchase& p : bought) {
             if (p.kind == Purchase::Kind::Reward) continue;
             spentCoins += p.coins;
             spentDiamonds += p.diamonds;
@@ -249,6 +288,7 @@ int Campaign::run(const std::function<void(const BattleRecord&)>& sink) {
             if (!user->isGuideOver()) {
                 ShopRules::upgradeTec(kArmour);
                 user->setGuideOver();
+                guided = true;
             }
             if (m_setup.probes) probe(1, 1, nextSeed(), battles, sink);
         } else if (m_setup.probes && difficulty == 1 && m_setup.probeStride > 0 &&

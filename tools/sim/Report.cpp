@@ -14,8 +14,8 @@ namespace {
 const char* const kColumns[] = {"player", "seed", "battle", "kind", "level", "difficulty", "car"};
 const char* const kTailColumns[] = {"result",   "score",       "max_score",   "rating",   "coins",
                                     "diamonds", "revives",     "declined",    "seconds",  "kills",
-                                    "progress", "coins_held",  "diamonds_held", "next_upgrade_price",
-                                    "spent_coins", "spent_diamonds"};
+                                    "progress", "hp_low",     "coins_held",  "diamonds_held", "next_upgrade_price",
+                                    "spent_coins", "spent_diamonds", "killer"};
 constexpr size_t kFieldCount = std::size(kColumns) + kReportTechs + std::size(kTailColumns);
 
 std::vector<std::string> split(const std::string& line) {
@@ -88,8 +88,8 @@ std::string toCsv(const BattleRecord& r) {
     std::snprintf(seconds, sizeof seconds, "%.2f", r.seconds);
     o << ',' << r.result << ',' << r.score << ',' << r.maxScore << ',' << r.rating << ',' << r.coins << ','
       << r.diamonds << ',' << r.revives << ',' << r.declined << ',' << seconds << ',' << r.kills << ','
-      << r.progress << ',' << r.coinsHeld << ',' << r.diamondsHeld << ',' << r.nextUpgradePrice << ','
-      << r.spentCoins << ',' << r.spentDiamonds;
+      << r.progress << ',' << r.hpLow << ',' << r.coinsHeld << ',' << r.diamondsHeld << ',' << r.nextUpgradePrice << ','
+      << r.spentCoins << ',' << r.spentDiamonds << ',' << r.killer;
     return o.str();
 }
 
@@ -137,9 +137,17 @@ bool fromCsv(const std::string& line, BattleRecord& r, std::string& error) {
         return false;
     }
     ++i;
-    return number(0, kBig, r.kills) && number(0, 100, r.progress) && number(0, kBig, r.coinsHeld) &&
-           number(0, kBig, r.diamondsHeld) && number(0, kBig, r.nextUpgradePrice) && number(0, kBig, r.spentCoins) &&
-           number(0, kBig, r.spentDiamonds);
+    if (!(number(0, kBig, r.kills) && number(0, 100, r.progress) && number(0, 100, r.hpLow) && number(0, kBig, r.coinsHeld) &&
+          number(0, kBig, r.diamondsHeld) && number(0, kBig, r.nextUpgradePrice) && number(0, kBig, r.spentCoins) &&
+          number(0, kBig, r.spentDiamonds)))
+        return false;
+    r.killer = f[i];
+    static const char* const kKillers[] = {"none", "obstacle", "ram", "missile", "beam", "flame", "disc", "bullet"};
+    if (std::find(std::begin(kKillers), std::end(kKillers), r.killer) == std::end(kKillers)) {
+        error = "unknown killer \"" + r.killer + "\"";
+        return false;
+    }
+    return true;
 }
 
 bool readCsv(std::istream& in, std::vector<BattleRecord>& out, std::string& error) {
@@ -248,22 +256,29 @@ void checkGoals(Summary& s) {
 
     GoalCheck peaks = namedGoal("bosses are the peaks of their chapters");
     {
+        // Strain tells apart levels that are all won: how far down the car came at its worst.
         std::string failing;
         int chapters = 0;
         for (int c = 1; c * 5 <= top; ++c) {
             const LevelStats& boss = d1[size_t(5 * c)];
             if (!boss.battles) continue;
-            double lowest = 2;
+            double highest = -1;
+            int hardest = 0;
             for (int l = 5 * c - 4; l < 5 * c; ++l)
-                if (d1[size_t(l)].battles) lowest = std::min(lowest, d1[size_t(l)].winRate());
-            if (lowest > 1.5) continue;
+                if (d1[size_t(l)].battles && d1[size_t(l)].strain > highest) {
+                    highest = d1[size_t(l)].strain;
+                    hardest = l;
+                }
+            if (!hardest) continue;
             ++chapters;
-            if (boss.winRate() > lowest + g.peakSlack)
-                failing += " " + std::to_string(5 * c) + " (" + percent(boss.winRate()) + ", chapter low " + percent(lowest) + ")";
+            if (boss.strain < highest - g.peakSlack)
+                failing += " " + std::to_string(5 * c) + " (" + percent(boss.strain) + ", level " + std::to_string(hardest) +
+                           " " + percent(highest) + ")";
         }
         peaks.checked = chapters > 0;
         peaks.passed = failing.empty();
-        peaks.detail = "goal: the boss level has the lowest win rate of its chapter on difficulty 1; " +
+        peaks.detail = "goal: on difficulty 1 the boss level takes the most out of the players of its chapter (strain: "
+                       "a loss counts whole, a win the share of hit points lost at the worst); " +
                        (failing.empty() ? std::to_string(chapters) + " chapters checked" : "not the peak:" + failing);
     }
     s.goals.push_back(peaks);
@@ -294,7 +309,7 @@ Summary summarize(const std::vector<BattleRecord>& records, const ReportSetup& s
     s.setup = setup;
     std::map<int, std::map<std::pair<int, int>, PlayerLevel>> roads; // player -> (difficulty, level)
     std::map<int, std::vector<const BattleRecord*>> byPlayer;
-    std::array<std::array<std::vector<double>, kReportLevels + 1>, kReportDifficulties + 1> coinsOf, priceOf;
+    std::array<std::array<std::vector<double>, kReportLevels + 1>, kReportDifficulties + 1> coinsOf, priceOf, strainOf;
     for (const BattleRecord& r : records) {
         if (r.difficulty < 1 || r.difficulty > kReportDifficulties || r.level < 1 || r.level > kReportLevels) continue;
         if (r.kind == "probe") {
@@ -317,8 +332,10 @@ Summary summarize(const std::vector<BattleRecord>& records, const ReportSetup& s
         LevelStats& ls = s.levels[size_t(r.difficulty)][size_t(r.level)];
         ++ls.battles;
         ls.wins += r.won();
+        if (!r.won() && r.killer != "none") ++ls.killers[r.killer];
         coinsOf[size_t(r.difficulty)][size_t(r.level)].push_back(r.coins);
         priceOf[size_t(r.difficulty)][size_t(r.level)].push_back(r.nextUpgradePrice);
+        strainOf[size_t(r.difficulty)][size_t(r.level)].push_back(r.strain());
         PlayerLevel& pl = roads[r.player][{r.difficulty, r.level}];
         if (pl.cleared) continue; // a replay after the clear is no try at clearing it
         ++pl.tries;
@@ -357,6 +374,7 @@ Summary summarize(const std::vector<BattleRecord>& records, const ReportSetup& s
             ls.gearAtClear = mean(gear);
             ls.coinsPerBattle = mean(coinsOf[size_t(d)][size_t(l)]);
             ls.nextUpgradePrice = mean(priceOf[size_t(d)][size_t(l)]);
+            ls.strain = mean(strainOf[size_t(d)][size_t(l)]);
         }
         // The stall: the level that took the most tries to clear, or that stopped players.
         double worst = 0;
@@ -426,15 +444,23 @@ void writeSummaryText(const Summary& s, std::ostream& out) {
         std::snprintf(line, sizeof line, "\ndifficulty %d: %d of %d players cleared level %d; longest stall: level %d\n", d,
                       s.finished[size_t(d)], s.players, std::min(s.setup.levels, kReportLevels), s.stallLevel[size_t(d)]);
         out << line;
-        out << "level  battles  win rate  reached  cleared  in few  tries  coins/battle  next upgrade  gear  ratings b/a/s\n";
+        out << "level  battles  win rate  strain  reached  cleared  in few  tries  coins/battle  next upgrade  gear  ratings b/a/s\n";
         for (int l = 1; l <= kReportLevels; ++l) {
             const LevelStats& ls = s.levels[size_t(d)][size_t(l)];
             if (!ls.battles) continue;
-            std::snprintf(line, sizeof line, "%5d  %7d  %7.0f%%  %7d  %7d  %6d  %5.2f  %12.0f  %12.0f  %4.1f  %d/%d/%d\n", l,
-                          ls.battles, ls.winRate() * 100, ls.reached, ls.cleared, ls.clearedInFew, ls.triesToClear,
+            std::snprintf(line, sizeof line, "%5d  %7d  %7.0f%%  %5.0f%%  %7d  %7d  %6d  %5.2f  %12.0f  %12.0f  %4.1f  %d/%d/%d\n", l,
+                          ls.battles, ls.winRate() * 100, ls.strain * 100, ls.reached, ls.cleared, ls.clearedInFew, ls.triesToClear,
                           ls.coinsPerBattle, ls.nextUpgradePrice, ls.gearAtClear, ls.ratings[1], ls.ratings[2], ls.ratings[3]);
             out << line;
         }
+        std::string deaths;
+        for (int l = 1; l <= kReportLevels; ++l) {
+            const LevelStats& ls = s.levels[size_t(d)][size_t(l)];
+            if (ls.killers.empty()) continue;
+            deaths += "  " + std::to_string(l) + ":";
+            for (const auto& [what, n] : ls.killers) deaths += " " + what + " " + std::to_string(n);
+        }
+        if (!deaths.empty()) out << "what wrecked the car in lost battles, by level:" << deaths << "\n";
         out << "chapter  reached  cleared  battles (median/mean)  minutes (median/mean)\n";
         for (int c = 1; c <= 5; ++c) {
             const ChapterStats& cs = s.chapters[size_t(d)][size_t(c)];
@@ -498,13 +524,20 @@ void writeSummaryJson(const Summary& s, std::ostream& out) {
             const ProbeStats& p = s.probeStats[size_t(d)][size_t(l)];
             if (!ls.battles && !p.battles) continue;
             out << (firstL ? "" : ",") << "\n       {\"level\": " << l << ", \"battles\": " << ls.battles
-                << ", \"wins\": " << ls.wins << ", \"win_rate\": " << num(ls.winRate()) << ", \"reached\": " << ls.reached
+                << ", \"wins\": " << ls.wins << ", \"win_rate\": " << num(ls.winRate()) << ", \"strain\": " << num(ls.strain)
+                << ", \"reached\": " << ls.reached
                 << ", \"cleared\": " << ls.cleared << ", \"cleared_in_few\": " << ls.clearedInFew
                 << ", \"first_try_wins\": " << ls.firstTryWins << ", \"tries_to_clear\": " << num(ls.triesToClear)
                 << ", \"coins_per_battle\": " << num(ls.coinsPerBattle) << ", \"next_upgrade_price\": "
                 << num(ls.nextUpgradePrice) << ", \"gear_at_clear\": " << num(ls.gearAtClear) << ", \"ratings\": ["
                 << ls.ratings[1] << ", " << ls.ratings[2] << ", " << ls.ratings[3] << "], \"probe_battles\": " << p.battles
-                << ", \"probe_wins\": " << p.wins << "}";
+                << ", \"probe_wins\": " << p.wins << ", \"killers\": {";
+            bool firstK = true;
+            for (const auto& [what, n] : ls.killers) {
+                out << (firstK ? "" : ", ") << jsonString(what) << ": " << n;
+                firstK = false;
+            }
+            out << "}}";
             firstL = false;
         }
         out << "],\n     \"chapters\": [";

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,21 @@ struct BattleRecord {
     double seconds = 0; ///< game time from the first touch to the end
     int kills = 0;
     int progress = 0;   ///< how far the script came, percent
+    int hpLow = 100;    ///< the car's lowest hit points in the battle, percent of full (0: wrecked)
     int coinsHeld = 0;  ///< in the profile after the battle paid
     int diamondsHeld = 0;
     int nextUpgradePrice = 0; ///< price of the upgrade the player was saving for when it started
     int spentCoins = 0;       ///< on upgrades just before this battle
     int spentDiamonds = 0;    ///< on cars just before this battle
+    /// What the car was touching when it was wrecked the last time: "obstacle", "ram" (an
+    /// enemy car), "missile", "beam", "flame", "disc", "bullet" (nothing else: the shot is used
+    /// up), or "none" when it never was.
+    std::string killer = "none";
 
     bool won() const { return result == "won"; }
+    /// How much the battle took out of the player: 1 for a loss, else the share of the car's
+    /// hit points it came down by at its worst.
+    double strain() const { return won() ? 1.0 - hpLow / 100.0 : 1.0; }
     bool campaign() const { return kind == "tutorial" || kind == "story"; }
     /// Sum of the unlocked technologies' levels: how much gear was bought.
     int gear() const;
@@ -62,7 +71,7 @@ struct ReportSetup {
     int fewTries = 3;
     double mostPlayers = 0.7;       ///< share that clears each level within fewTries
     double wallDrop = 0.25;         ///< a level's win rate may lie this far below its neighbours'
-    double peakSlack = 0.02;        ///< a boss level's win rate above its chapter's lowest
+    double peakSlack = 0.02;        ///< a boss level's strain below its chapter's highest
     double harderWinRate = 0.5;     ///< difficulty 2 at the gear that cleared difficulty 1
 };
 
@@ -76,7 +85,9 @@ struct LevelStats {
     double coinsPerBattle = 0;
     double nextUpgradePrice = 0; ///< mean over its battles
     double gearAtClear = 0;      ///< mean gear of the winning battles that cleared it
+    double strain = 0;           ///< mean BattleRecord::strain() of its battles
     std::array<int, 4> ratings{}; ///< count of first clears by rating (index 1..3)
+    std::map<std::string, int> killers; ///< what wrecked the car in the battles lost
     double winRate() const { return battles ? double(wins) / battles : 0; }
 };
 

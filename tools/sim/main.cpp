@@ -58,6 +58,7 @@ struct Options {
     int player = 0;
     int battle = 0; ///< a single battle of this level instead of a campaign
     int gear = -1;  ///< for it: every technology at this level (-1: a new profile's)
+    std::vector<int> tech; ///< for it: the levels of 2001..2012 (a row of battles.csv)
     int car = 1001;
 };
 
@@ -80,7 +81,8 @@ const char* const kUsage =
     "  --check          exit with 1 when a balance goal is missed\n"
     "  --battle L       instead: one battle of level L on a new profile past the tutorial,\n"
     "                   on --difficulty, seeded --seed, with --gear K (every technology at level K)\n"
-    "                   and --car ID\n";
+    "                   and --car ID; --tech A,B,...,L sets the twelve levels of 2001..2012 as a\n"
+    "                   row of battles.csv has them, so with its seed, car and level it replays it\n";
 
 bool toInt(const std::string& s, long lo, long hi, long& out) {
     if (s.empty()) return false;
@@ -129,6 +131,16 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             if (!number(1, kReportLevels, o.battle)) return std::nullopt;
         } else if (a == "--gear") {
             if (!number(0, 10, o.gear)) return std::nullopt;
+        } else if (a == "--tech") {
+            std::string v;
+            if (!value(v)) return error = "--tech needs twelve levels", std::nullopt;
+            std::stringstream in(v);
+            for (std::string item; std::getline(in, item, ',');) {
+                long n = 0;
+                if (!toInt(item, -1, 10, n)) return error = "--tech levels run from -1 to 10", std::nullopt;
+                o.tech.push_back(int(n));
+            }
+            if (o.tech.size() != kReportTechs) return error = "--tech needs twelve levels (2001..2012)", std::nullopt;
         } else if (a == "--car") {
             if (!number(1001, 1012, o.car)) return std::nullopt;
         } else if (a == "--out") {
@@ -229,9 +241,10 @@ int runBattle(const Options& o) {
         user->setGameOpenHard(3);
         user->unlockCar(o.car);
         user->setFightCarId(o.car);
-        if (o.gear >= 0) {
+        if (o.gear >= 0 || !o.tech.empty()) {
             TecDataManager::Levels levels{};
-            levels.fill(o.gear);
+            levels.fill(std::max(0, o.gear));
+            for (size_t i = 0; i < o.tech.size(); ++i) levels[i] = o.tech[i];
             TecDataManager::getInstance()->setLevels(levels);
         }
         r = campaign.playBattle(o.battle, o.difficulty, o.seed);

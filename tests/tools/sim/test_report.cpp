@@ -136,6 +136,32 @@ TEST(Report, WallsStallsAndBossPeaks) {
     EXPECT_FALSE(goal(s, "difficulties").checked);
 }
 
+TEST(Report, PeaksTellApartLevelsThatAreAllWon) {
+    // Every level won at the first try; the boss leaves the car lowest, unless level 4 does.
+    auto campaign = [](int bossLow, int level4Low) {
+        std::vector<BattleRecord> records;
+        for (int p = 0; p < 4; ++p) {
+            records.push_back(battle(p, 1, "tutorial", 1, "won", 3));
+            for (int l = 2; l <= 5; ++l) {
+                BattleRecord r = battle(p, l, "story", l, "won", 2);
+                r.hpLow = l == 5 ? bossLow : l == 4 ? level4Low : 90;
+                records.push_back(r);
+            }
+        }
+        ReportSetup setup;
+        setup.players = 4;
+        setup.levels = 5;
+        return summarize(records, setup);
+    };
+    const Summary fine = campaign(40, 70);
+    EXPECT_NEAR(fine.levels[1][5].strain, 0.6, 1e-9);
+    EXPECT_NEAR(fine.levels[1][4].strain, 0.3, 1e-9);
+    EXPECT_TRUE(goal(fine, "bosses").passed) << goal(fine, "bosses").detail;
+    const Summary flat = campaign(70, 40);
+    EXPECT_FALSE(goal(flat, "bosses").passed);
+    EXPECT_NE(goal(flat, "bosses").detail.find("level 4 60%"), std::string::npos) << goal(flat, "bosses").detail;
+}
+
 TEST(Report, HarderDifficultiesFromProbes) {
     std::vector<BattleRecord> records = {battle(0, 1, "tutorial", 1, "won", 3)};
     for (int i = 0; i < 4; ++i) {
@@ -161,6 +187,7 @@ TEST(Report, TableRoundTripAndRefusals) {
     r.declined = 2;
     r.kills = 33;
     r.progress = 100;
+    r.hpLow = 37;
     r.coinsHeld = 1200;
     r.diamondsHeld = 45;
     r.nextUpgradePrice = 800;

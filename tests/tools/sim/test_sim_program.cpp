@@ -105,6 +105,7 @@ TEST_F(SimProgram, TableAndSummaryAreWhatTheBattlesPrinted) {
         EXPECT_EQ(std::stoi(f.at("gear")), r.gear());
         EXPECT_EQ(std::stoul(f.at("seed")), r.seed);
         EXPECT_NEAR(std::stod(f.at("seconds")), r.seconds, 0.006);
+        EXPECT_EQ(f.at("killer"), r.killer);
         if (r.kind == "probe") continue;
         ++perPlayer[r.player];
         ++battles;
