@@ -3,6 +3,8 @@
 // a boss or little boss on the road without its long approach.
 #include "HostilesFixture.h"
 
+#include "gamedata/BossDataManager.h"
+
 #include "hostiles/Boss.h"
 #include "hostiles/BossFactory.h"
 #include "hostiles/LittleBoss.h"
@@ -14,6 +16,10 @@ class BossTest : public HostilesTest {
 protected:
     void SetUp() override {
         HostilesTest::SetUp();
+        // The boss mechanics are checked against a table of their own (fixtures/data/boss.csv),
+        // so tuning the shipped bosses' numbers leaves these tests standing.
+        eng::FileUtils::getInstance()->setSearchPaths({SKARNWELL_HOSTILE_FIXTURES, SKARNWELL_ASSETS});
+        BossDataManager::getInstance()->initBossData();
         for (const char* plist : {"effect_2.plist", "effect_3.plist", "effect_4.plist", "effect_5.plist",
                                   "effect_6.plist", "laser_effect_1.plist", "laser_effect_2.plist",
                                   "bullet_hit_effect.plist", "bullet_hit_effect_2.plist"})

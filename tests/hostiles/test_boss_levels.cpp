@@ -13,6 +13,12 @@
 
 class BossLevelTest : public BossTest {
 protected:
+    // Whole levels are played with the shipped bosses: these are the fights players meet.
+    void SetUp() override {
+        BossTest::SetUp();
+        eng::FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
+        BossDataManager::getInstance()->initBossData();
+    }
     /// A new battle of story level `level` with the profile as it is now.
     void startLevel(int level) {
         fight->removeFromParent(); // the next getInstance() builds a fresh battle

@@ -23,7 +23,16 @@ class AchievementTest : public MapSceneTest {
     void SetUp() override {
         MapSceneTest::SetUp();
         passTutorial();
+        // The rewards the screen is checked against, whatever the shipped table is tuned to.
+        writeAsset("data/achieve_reward.csv",
+                   csv({"achievement,step_1,step_2,step_3,step_4,step_5,step_6,step_7,step_8,step_9",
+                        "1,100|2,200|3,300|5,500|8,800|10,1200|12,1600|15,2500|20,4000|30",
+                        "2,100|2,200|3,300|5,500|8,800|10,1200|12,1600|15,2500|20,4000|30",
+                        "3,100|2,200|3,300|5,500|8,800|10,1200|12,1600|15,2500|20,4000|30",
+                        "4,150|3,250|5,400|8,600|10,900|12,1300|15,1800|18,2800|25,4500|40",
+                        "5,100|2,200|3,300|5,500|8,800|10,1200|12,1600|15,2500|20,4000|30"}));
         ach = AchieveDataManager::getInstance();
+        ach->initAchieveRewardInfo();
     }
 
     AchievementLayer* screen() const {
