@@ -17,23 +17,23 @@ OUT = os.path.join(HERE, "..")
 CHAPTERS = {
     1: dict(twin=[3001, 3002, 3003], turret=[3011, 3012], special=[2001, 2002, 2010, 2003],
             obstacles=[6002, 6003, 6010, 6001], decor=[1, 2, 5, 6], per_row=(1, 2), rows=24,
-            gap=(11, 14), extra_hp=0, speed=(5, 6), own=(100, 200), little=4001, boss=5001,
+            gap=(11, 14), extra_hp=0, hp_step=30, speed=(5, 6), own=(100, 200), little=4001, boss=5001,
             rating="50|60|85"),
     2: dict(twin=[3003, 3004, 3005], turret=[3012, 3013, 3014], special=[2006, 2007, 2010, 2003, 2002],
-            obstacles=[6004, 6006, 6005, 6011, 6008], decor=[2, 3, 7, 8], per_row=(1, 3), rows=27,
-            gap=(10, 13), extra_hp=60, speed=(6, 6), own=(100, 250), little=4002, boss=5002,
+            obstacles=[6004, 6006, 6005, 6011, 6008], decor=[2, 3, 7, 8], per_row=(2, 3), rows=27,
+            gap=(10, 13), extra_hp=280, hp_step=40, speed=(6, 6), own=(100, 250), little=4002, boss=5002,
             rating="50|60|85"),
     3: dict(twin=[3005, 3006, 3007, 3009], turret=[3014, 3015, 3016], special=[3021, 2004, 2006, 2003, 2002],
-            obstacles=[6007, 6009, 6012, 6013, 6003], decor=[3, 4, 9, 10], per_row=(2, 3), rows=30,
-            gap=(9, 12), extra_hp=150, speed=(6, 7), own=(150, 250), little=4003, boss=5003,
+            obstacles=[6007, 6009, 6012, 6013, 6003], decor=[3, 4, 9, 10], per_row=(2, 4), rows=30,
+            gap=(9, 12), extra_hp=420, hp_step=45, speed=(6, 7), own=(150, 250), little=4003, boss=5003,
             rating="55|65|88"),
     4: dict(twin=[3007, 3008, 3009, 3010], turret=[3016, 3017, 3018], special=[3021, 2005, 2007, 2010, 2003, 2002],
-            obstacles=[6014, 6015, 6008, 6011, 6005], decor=[4, 1, 11, 12], per_row=(2, 4), rows=32,
-            gap=(9, 12), extra_hp=260, speed=(7, 7), own=(150, 300), little=4004, boss=5004,
+            obstacles=[6014, 6015, 6008, 6011, 6005], decor=[4, 1, 11, 12], per_row=(2, 3), rows=38,
+            gap=(8, 11), extra_hp=540, hp_step=50, speed=(7, 7), own=(150, 300), little=4004, boss=5004,
             rating="55|65|88"),
     5: dict(twin=[3008, 3009, 3010], turret=[3018, 3019, 3020], special=[3021, 2004, 2005, 2006, 2007, 2010, 2003, 2002],
             obstacles=[6016, 6012, 6013, 6014, 6009, 6001, 6006], decor=[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12],
-            per_row=(2, 4), rows=34, gap=(8, 11), extra_hp=400, speed=(7, 8), own=(150, 300), little=4005,
+            per_row=(2, 3), rows=39, gap=(8, 11), extra_hp=720, hp_step=60, speed=(7, 8), own=(150, 300), little=4005,
             boss=5005, rating="55|65|88"),
 }
 # Power-ups handed out by the rows' special drops, in turn.
@@ -66,7 +66,7 @@ def story_level(level):
     rows = []
     dist = 5.0
     blocked = [0.0] * 5  # distance up to which a lane holds a long obstacle
-    extra = c["extra_hp"] + (pos - 1) * (10 + 5 * ch)
+    extra = c["extra_hp"] + (pos - 1) * c["hp_step"]
     n_rows = c["rows"] + pos - 1
     drop_turn = level  # rotate the power-ups between levels
     # Strength inside a chapter: later levels lean on the stronger half of each pool.
