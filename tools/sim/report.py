@@ -30,7 +30,7 @@ def load(folder):
         rows = list(csv.DictReader(f))
     for r in rows:
         for k, v in r.items():
-            if k not in ("kind", "result"):
+            if k not in ("kind", "result", "killer"):
                 r[k] = float(v) if k == "seconds" else int(v)
     with open(os.path.join(folder, "summary.json")) as f:
         summary = json.load(f)
@@ -81,6 +81,22 @@ def plot_win_rate(summary, folder):
     ax.set_title("Win rate per level at the gear players could afford")
     ax.legend(fontsize=8, loc="lower left")
     return save(fig, folder, "win_rate.png")
+
+
+def plot_strain(summary, folder):
+    fig, ax = plt.subplots(figsize=(9, 4.2))
+    for d in played(summary):
+        t = level_table(summary, d)
+        xs = [lv for lv in LEVELS if lv in t and t[lv]["battles"]]
+        ax.plot(xs, [t[lv]["strain"] * 100 for lv in xs], "o-", color=COLOURS[d], label=f"difficulty {d}")
+    mark_bosses(ax)
+    ax.set_xlabel("level (dotted: boss levels)")
+    ax.set_ylabel("strain, %")
+    ax.set_ylim(0, 105)
+    ax.set_xticks(list(LEVELS))
+    ax.set_title("How much each level takes out of the players (a loss 100 %, a win the hit points lost at worst)")
+    ax.legend(fontsize=8, loc="upper left")
+    return save(fig, folder, "strain.png")
 
 
 def plot_tries(summary, folder):
@@ -199,13 +215,14 @@ def page(folder, rows, summary, images):
     for d in played(summary):
         t = level_table(summary, d)
         out.append(f"<h2>Difficulty {d}</h2><table><tr><th>level</th><th>battles</th><th>win rate</th>"
-                   "<th>reached</th><th>cleared</th><th>in a few tries</th><th>tries</th><th>coins / battle</th>"
+                   "<th>strain</th><th>reached</th><th>cleared</th><th>in a few tries</th><th>tries</th><th>coins / battle</th>"
                    "<th>next upgrade</th><th>gear</th><th>B/A/S</th></tr>")
         for lv in LEVELS:
             if lv not in t or not t[lv]["battles"]:
                 continue
             x = t[lv]
             out.append(f"<tr><td>{lv}</td><td>{x['battles']}</td><td>{x['win_rate'] * 100:.0f}%</td>"
+                       f"<td>{x['strain'] * 100:.0f}%</td>"
                        f"<td>{x['reached']}</td><td>{x['cleared']}</td><td>{x['cleared_in_few']}</td>"
                        f"<td>{x['tries_to_clear']:.2f}</td><td>{x['coins_per_battle']:.0f}</td>"
                        f"<td>{x['next_upgrade_price']:.0f}</td><td>{x['gear_at_clear']:.1f}</td>"
@@ -222,7 +239,7 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     rows, summary = load(folder)
-    images = [plot_win_rate(summary, folder), plot_tries(summary, folder), plot_chapters(rows, summary, folder),
+    images = [plot_win_rate(summary, folder), plot_strain(summary, folder), plot_tries(summary, folder), plot_chapters(rows, summary, folder),
               plot_economy(rows, summary, folder), plot_gear(summary, folder), plot_ratings(summary, folder)]
     page(folder, rows, summary, images)
     print(f"plots: {os.path.join(folder, 'index.html')}")
