@@ -307,7 +307,8 @@ void SdlPlatform::handleKey(const void* event) {
     const bool down = k.type == SDL_KEYDOWN;
     // The window's own keys, whoever else listens.
     const bool altEnter = (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
-    if (k.keysym.sym == SDLK_F11 || altEnter) {
+    // Enter let go with Alt held still ends a press that began without it.
+    if (k.keysym.sym == SDLK_F11 || (altEnter && down)) {
         if (down && !k.repeat) setFullscreen(!isFullscreen());
         return;
     }
