@@ -81,6 +81,17 @@ void BattleFx::attach() {
     m_driver->schedule([this](float dt) { step(dt); }, 0, kDriverKey);
     m_flashes.reserve(64);
     m_knocks.reserve(32);
+    // A cool halo under the player's car: whatever its paint, it never reads as a hostile.
+    if (RoleCar* car = m_battle->getRole()) {
+        Sprite* halo = Sprite::createWithSpriteFrameName("effect/fx_glow.png");
+        halo->setCosmetic(true);
+        halo->setBlendFunc(BlendFunc::additive());
+        halo->setColor({70, 200, 255});
+        halo->setOpacity(120);
+        halo->setScale(2.9f, 4.2f);
+        car->addChild(halo, -100);
+        m_halo = halo;
+    }
 }
 
 void BattleFx::registerLooks() {
@@ -148,7 +159,7 @@ void BattleFx::detach() {
     }
     if (m_driver && directorExists()) m_driver->unschedule(kDriverKey);
     m_ground = m_air = m_overlay = m_hud = nullptr;
-    m_coinHolder = m_driver = nullptr;
+    m_coinHolder = m_driver = m_halo = nullptr;
     m_menu = nullptr;
     m_attached = false;
 }
@@ -168,6 +179,7 @@ void BattleFx::step(float dt) {
     stepCoins(real);
     stepDeath(dt);
     stepOffer(real);
+    stepGuard(real);
     GameSound::getInstance()->updateDuck(real);
 }
 
@@ -225,7 +237,7 @@ void BattleFx::stepFlashes(float real) {
 
 void BattleFx::enemyHit(Enemy* enemy, float damage) {
     if (!m_attached || !enemy) return;
-    flash(enemy->getCarSprite(), enemy, enemy->getPoolUse(), 0.09f, {255, 255, 255});
+    flash(enemy->getCarSprite(), enemy, enemy->getPoolUse(), 0.06f, {255, 255, 255});
     if (enemy->getBoomScale() < kBigBoom || enemy->getMaxHp() <= 0) return;
     // A big vehicle rocks back up the road by a few points, more for a heavier blow.
     const float push = std::clamp(2.f + damage / enemy->getMaxHp() * 60.f, 2.f, 7.f);
@@ -272,13 +284,14 @@ void BattleFx::bulletStrike(const Vec2& at, float damage, bool armour) {
     p.color0 = p.color1 = armour ? Color3B{200, 225, 255} : Color3B{255, 230, 160};
     p.alpha1 = 0;
     p.life = 0.08f;
+    p.steady = true;
     m_air->spawn(p);
 }
 
 void BattleFx::carHit(int damage, float maxHp, const Vec2& worldAt) {
     if (!m_attached || damage <= 0) return;
     RoleCar* car = m_battle->getRole();
-    if (car) flash(car->getBodySprite(), nullptr, 0, 0.16f, {255, 90, 70});
+    if (car) flash(car->getBodySprite(), nullptr, 0, 0.12f, {255, 150, 130});
     const float share = maxHp > 0 ? float(damage) / maxHp : 0.1f;
     shake(std::clamp(0.14f + share * 2.5f, 0.14f, 0.6f));
     const Vec2 at = m_battle->getTopLayer()->convertToNodeSpace(worldAt);
@@ -378,6 +391,7 @@ void BattleFx::ring(FxBatch* layer, const Vec2& at, float size, Color3B c, float
     p.alpha1 = 0;
     p.life = seconds;
     p.delay = delay;
+    p.steady = true;
     layer->spawn(p);
 }
 
@@ -412,6 +426,7 @@ void BattleFx::explosion(const Vec2& at, float size) {
     f.color0 = f.color1 = {255, 240, 210};
     f.alpha1 = 0;
     f.life = 0.13f;
+    f.steady = true;
     air->spawn(f);
     scorch(at, size);
     if (size >= kHugeBoom) {
@@ -463,6 +478,7 @@ void BattleFx::bossKilled(const Vec2& at, float size) {
         f.alpha1 = 0;
         f.life = 0.14f;
         f.delay = 0.12f * float(i + 1);
+        f.steady = true;
         m_air->spawn(f);
     }
     debris(m_air, at, 16, size, true);
@@ -561,6 +577,8 @@ void BattleFx::stepCoins(float real) {
 
 void BattleFx::carDied() {
     if (!m_attached) return;
+    m_guardTime = 0;
+    if (m_halo) m_halo->setVisible(false);
     RoleCar* car = m_battle->getRole();
     if (!car) return;
     Sprite* body = car->getBodySprite();
@@ -587,11 +605,9 @@ void BattleFx::carDied() {
     f.scale1 = 2.6f;
     f.alpha1 = 0;
     f.life = 0.16f;
+    f.steady = true;
     m_overlay->spawn(f);
     shake(0.75f);
-    // The effects play slowly while the road stands still: the moment stretches.
-    m_overlay->setTimeScale(0.45f);
-    m_air->setTimeScale(0.45f);
     GameSound::getInstance()->duckMusic(0.7f, 1.5f, 1.0f);
 }
 
@@ -626,9 +642,13 @@ void BattleFx::stepDeath(float dt) {
         f.color0 = f.color1 = {255, 230, 190};
         f.alpha1 = 0;
         f.life = 0.2f;
+        f.steady = true;
         m_overlay->spawn(f);
         shake(1.f);
         GameSound::getInstance()->playEffect(kBigBoomSound);
+        // The road already stands still; now the fire and smoke slow too: the moment stretches.
+        m_overlay->setTimeScale(0.4f);
+        m_air->setTimeScale(0.4f);
     }
     // The slow moment ends; the wreck burns on.
     if (before < 1.6f && m_deathTime >= 1.6f) {
@@ -692,6 +712,20 @@ void BattleFx::stepOffer(float real) {
     if (t >= 1 || !m_offer->getParent()) m_offer.reset();
 }
 
+void BattleFx::stepGuard(float real) {
+    if (m_guardTime <= 0) return;
+    RoleCar* car = m_battle->getRole();
+    const float before = m_guardTime;
+    m_guardTime -= real;
+    if (!car || car->isDie()) {
+        m_guardTime = 0;
+        return;
+    }
+    // While nothing can hurt it, the car shimmers: a soft pulse of light every 0.3 s.
+    if (before < RoleCar::kGodTime - 0.6f && int(before / 0.3f) != int(std::max(0.f, m_guardTime) / 0.3f))
+        flash(car->getBodySprite(), nullptr, 0, 0.2f, {110, 190, 220});
+}
+
 void BattleFx::carRevived() {
     if (!m_attached) return;
     m_deathTime = -1;
@@ -705,17 +739,21 @@ void BattleFx::carRevived() {
     const Vec2 at = m_battle->convertToNodeSpace(body->convertToWorldSpace(Vec2(bs.width / 2, bs.height / 2)));
     // Light gathers into a white car that cools to its colours, with rings going out.
     flash(body, nullptr, 0, 0.7f, {255, 255, 255});
-    ring(m_overlay, at, 1.6f, {140, 230, 255}, 0.5f);
-    ring(m_overlay, at, 2.4f, {200, 245, 255}, 0.6f, 0.12f);
+    ring(m_overlay, at, 1.2f, {120, 220, 255}, 0.5f);
+    ring(m_overlay, at, 2.0f, {190, 240, 255}, 0.6f, 0.15f);
     FxBatch::Piece f;
     f.look = m_looks.flash;
     f.pos = at;
-    f.scale0 = 2.6f;
-    f.scale1 = 1.2f;
-    f.color0 = f.color1 = {170, 235, 255};
+    f.scale0 = 0.6f;
+    f.scale1 = 1.5f;
+    f.color0 = f.color1 = {120, 210, 255};
+    f.alpha0 = 0.8f;
     f.alpha1 = 0;
-    f.life = 0.4f;
+    f.life = 0.35f;
+    f.steady = true;
     m_overlay->spawn(f);
+    m_guardTime = RoleCar::kGodTime;
+    if (m_halo) m_halo->setVisible(true);
     for (int i = 0; i < 18; ++i) {
         FxBatch::Piece p;
         p.look = m_looks.glow;
@@ -729,6 +767,7 @@ void BattleFx::carRevived() {
         p.alpha1 = 0;
         p.life = rnd(0.5f, 0.9f);
         p.delay = rnd(0, 0.25f);
+        p.steady = true;
         m_overlay->spawn(p);
     }
     GameSound::getInstance()->playEffect(kRevive);

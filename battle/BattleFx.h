@@ -132,6 +132,7 @@ private:
     void stepCoins(float realDt);
     void stepDeath(float dt);
     void stepOffer(float realDt);
+    void stepGuard(float realDt);
     void sparks(eng::FxBatch* layer, const eng::Vec2& at, int count, float speed, float size, eng::Color3B hot,
                 eng::Color3B cool, float upward);
     void smoke(eng::FxBatch* layer, const eng::Vec2& at, int count, float size, float seconds, bool scrolls);
@@ -151,6 +152,7 @@ private:
     eng::FxBatch* m_hud = nullptr;     ///< sparkles where coins land
     eng::Node* m_coinHolder = nullptr; ///< the HUD's flying coins
     eng::Node* m_driver = nullptr;     ///< runs step() every frame
+    eng::Node* m_halo = nullptr;       ///< under the player's car
     Looks m_looks;
     std::vector<Flash> m_flashes;
     std::vector<Knock> m_knocks;
@@ -164,6 +166,7 @@ private:
     float m_fireTimer = 0;
     eng::Vec2 m_wreckAt;     ///< battle-layer space
     eng::RefPtr<eng::Node> m_offer;
+    float m_guardTime = 0;   ///< seconds of the revive's protection still shown
     float m_offerAge = 0;
     bool m_attached = false;
 };

@@ -267,11 +267,16 @@ void FightLayer::touchMoved(Touch* touch) {
     if (!m_touchControl) return;
     // The steering sensitivity chosen in the settings scales the finger's movement.
     const float dx = touch->getDelta().x * UserDataManager::getInstance()->getMoveRatio();
-    const float x = std::clamp(m_role->getPositionX() + dx, kDragMinX, kDragMaxX);
+    const float from = m_role->getPositionX();
+    const float wanted = from + dx;
+    const float x = std::clamp(wanted, kDragMinX, kDragMaxX);
     m_role->setPositionX(x);
     m_role->setWingmanPos();
     panWorld(x);
-    m_role->setCarDirect(dx);
+    // The car leans with how far it actually moved: pressed against a limit it stays level
+    // instead of tipping over the screen's edge, and a flick leans it no further than a swerve.
+    const float moved = x == wanted ? dx : x - from;
+    m_role->setCarDirect(std::clamp(moved, -kMaxLean, kMaxLean));
 }
 
 float FightLayer::panOffset(float carX) { return (360.f - carX) / 290.f * 50.f; }

@@ -74,6 +74,8 @@ public:
     static constexpr int kMissileSkinId = EnemySkin::kMissile;
     static constexpr float kDragMinX = 70.f;
     static constexpr float kDragMaxX = 650.f;
+    /// The car leans at most this many degrees, however fast the finger flicks.
+    static constexpr float kMaxLean = 20.f;
     static constexpr float kRunTimeScale = 1.0f;
     static constexpr float kLiftedTimeScale = 0.01f;
     static constexpr float kRelifeTimeScale = 0.1f;

@@ -1,5 +1,6 @@
 #include "engine/FxBatch.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -93,18 +94,21 @@ void FxBatch::onExit() {
     Node::onExit();
 }
 
-void FxBatch::step(float dt) {
+void FxBatch::update(float dt) { step(dt, Director::getInstance()->getAnimationInterval()); }
+
+void FxBatch::step(float dt, float displayDt) {
     dt *= timeScale_;
-    if (dt <= 0 || pieces_.empty()) return;
+    if (pieces_.empty()) return;
     for (Live& l : pieces_) {
         Piece& p = l.p;
-        float run = dt;
+        float run = p.steady ? displayDt : dt;
+        if (run <= 0) continue;
         if (p.delay > 0) {
             // A waiting piece is unseen but already lies on its ground.
-            const float wait = std::min(dt, p.delay);
+            const float wait = std::min(run, p.delay);
             p.delay -= wait;
             if (p.scrolls) p.pos += scroll_ * wait;
-            run = dt - wait;
+            run -= wait;
             if (run <= 0) continue;
         }
         l.age += run;

@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "battle/GameBgLayer.h"
+#include "engine/Sprite.h"
 #include "player/Bullet.h"
 #include "player/BulletShooter.h"
 #include "player/RoleCar.h"
@@ -35,6 +36,26 @@ INSTANTIATE_TEST_SUITE_P(Edges, DragTest,
                          ::testing::Values(DragCase{-400, 70, 50}, DragCase{-290, 70, 50}, DragCase{0, 360, 0},
                                            DragCase{290, 650, -50}, DragCase{500, 650, -50},
                                            DragCase{-145, 215, 25}));
+
+TEST_F(BattleTest, TheCarLeansWithItsOwnMoveAndNeverPastTheLimit) {
+    buildBattle();
+    RoleCar* car = battle->getRole();
+    auto leanAfter = [&](float fingerX) {
+        touchMove(1, Vec2(fingerX, 300));
+        director()->step(12); // the lean takes 0.1 s
+        return car->getBodySprite()->getRotation();
+    };
+    touchDown(1, Vec2(360, 300));
+    EXPECT_FLOAT_EQ(leanAfter(352), -8) << "an ordinary swerve leans by its own size";
+    EXPECT_FLOAT_EQ(leanAfter(352), 0) << "no movement: level again";
+    EXPECT_FLOAT_EQ(leanAfter(272), -FightLayer::kMaxLean) << "a flick leans no further than the limit";
+    leanAfter(272);
+    // Against the left limit the finger goes on, the car does not: it stays level.
+    leanAfter(-400);
+    ASSERT_FLOAT_EQ(car->getPositionX(), FightLayer::kDragMinX);
+    leanAfter(-400);
+    EXPECT_FLOAT_EQ(leanAfter(-440), 0);
+}
 
 TEST_F(BattleTest, SecondFingerIsRefusedAndFirstLiftEndsShooting) {
     buildBattle();

@@ -100,14 +100,14 @@ TEST_F(FxTest, PiecesMoveSlowGrowFadeAndEndWithTheirLife) {
     p.scale0 = 1;
     p.scale1 = 3;
     batch->spawn(p);
-    batch->step(0.5f);
+    batch->step(0.5f, 0.5f);
     std::vector<Drawn> d = drawFrame();
     ASSERT_EQ(d.size(), 1u);
     EXPECT_NEAR(d[0].centre.x, 150, 0.01f);
     EXPECT_NEAR(d[0].centre.y, 100 - 200 * 0.5f * 0.5f, 0.01f); // the speed gained, then moved
     EXPECT_NEAR(d[0].alpha, 128, 1);
     EXPECT_NEAR(d[0].width, 20 * (1 + 2 * 0.75f), 0.01f); // eased out: three quarters of the way
-    batch->step(0.5f);
+    batch->step(0.5f, 0.5f);
     EXPECT_EQ(batch->count(), 0);
     EXPECT_TRUE(drawFrame().empty());
 
@@ -117,9 +117,18 @@ TEST_F(FxTest, PiecesMoveSlowGrowFadeAndEndWithTheirLife) {
     slow.drag = 0.5f;
     slow.life = 10;
     batch->spawn(slow);
+    // A steady piece keeps the display's time: slow motion and the road's pause pass it by.
+    FxBatch::Piece steady = piece(plain, Vec2(0, 300));
+    steady.vel = Vec2(100, 0);
+    steady.life = 10;
+    steady.steady = true;
+    batch->spawn(steady);
     batch->setTimeScale(0.5f);
-    batch->step(1.0f);
-    EXPECT_NEAR(drawFrame()[0].centre.x, 37.5f, 0.01f); // half a second at 75 points per second
+    batch->step(1.0f, 0.25f);
+    std::vector<Drawn> both = drawFrame();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NEAR(both[0].centre.x, 37.5f, 0.01f); // half a second at 75 points per second
+    EXPECT_NEAR(both[1].centre.x, 25.f, 0.01f);  // a quarter of a second at 100
 }
 
 TEST_F(FxTest, DelayedPiecesWaitUnseenAndScrollingOnesRideTheGround) {
@@ -132,11 +141,11 @@ TEST_F(FxTest, DelayedPiecesWaitUnseenAndScrollingOnesRideTheGround) {
     batch->spawn(late);
     batch->spawn(still);
     batch->setScroll(Vec2(0, -100));
-    batch->step(0.1f);
+    batch->step(0.1f, 0.1f);
     std::vector<Drawn> d = drawFrame();
     ASSERT_EQ(d.size(), 1u) << "the delayed piece does not show yet";
     EXPECT_EQ(d[0].centre, Vec2(300, 500));
-    batch->step(0.2f);
+    batch->step(0.2f, 0.2f);
     d = drawFrame();
     ASSERT_EQ(d.size(), 2u);
     EXPECT_NEAR(d[0].centre.y, 470, 0.01f) << "the ground moved it while it waited, and since";
@@ -185,7 +194,7 @@ TEST_F(FxTest, PiecesOfOneSheetAndBlendShareADrawCallAndAnimationsStep) {
     batch->spawn(p);
     drawFrame();
     const float u0 = capture.frame[0].u;
-    batch->step(0.15f);
+    batch->step(0.15f, 0.15f);
     drawFrame();
     EXPECT_GT(capture.frame[0].u, u0) << "the second frame of the animation shows";
 }

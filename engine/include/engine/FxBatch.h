@@ -42,6 +42,9 @@ public:
         float delay = 0;         ///< seconds before it shows and starts moving
         bool scrolls = false;    ///< moved by the batch's scroll (stuck to a scrolling ground)
         bool alignToVelocity = false; ///< turned to face where it flies (streaks)
+        /// Lives on the display's clock, whatever the time scales: a flash of light is over in
+        /// a blink even while the road almost stands still.
+        bool steady = false;
         int group = 0;           ///< for clearGroup; 0 is no group
     };
 
@@ -72,9 +75,11 @@ public:
     void setTimeScale(float s) { timeScale_ = s; }
     float getTimeScale() const { return timeScale_; }
 
-    /// Advances every piece by `dt` seconds times the batch's time scale.
-    void step(float dt);
-    void update(float dt) override { step(dt); }
+    /// Advances every piece by `dt` seconds times the batch's time scale; steady pieces by
+    /// `displayDt` (the frame's unscaled time) instead.
+    void step(float dt, float displayDt);
+    /// The director's frame: scaled time for the pieces, its frame interval for steady ones.
+    void update(float dt) override;
     void onEnter() override;
     void onExit() override;
     void draw(const Affine& transform) override;

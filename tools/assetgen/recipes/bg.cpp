@@ -1,8 +1,9 @@
 // The five chapter roads seen from above ("bg/bg_1.jpg" .. "bg/bg_5.jpg"). The battle stacks
 // three copies of a tile vertically, so every tile wraps seamlessly from its top to its bottom:
 // the noise wraps on the tile height and every detail that crosses an edge is drawn twice.
-// Tiles are 820 wide: the world pans up to 50 points each way when the car nears an edge, and
-// the extra 50 on each side keeps the screen covered (centre x 410 of the tile = design x 360).
+// Tiles are 1010 wide: the world pans up to 50 points each way when the car nears an edge, and
+// the sprint zooms the battle out to 0.8, which shows 450 points either side of the centre; 145
+// more on each side keeps the screen covered in both at once (centre x 505 = design x 360).
 #include "common/Noise.h"
 #include "core/Recipe.h"
 #include <cmath>
@@ -12,8 +13,8 @@ using namespace ag;
 
 namespace {
 
-constexpr int W = 820, H = 1280;
-constexpr int kPan = 50;                   // tile x = design x + kPan
+constexpr int W = 1010, H = 1280;
+constexpr int kPan = 145;                  // tile x = design x + kPan
 constexpr double roadL = 30 + kPan, roadR = 690 + kPan;
 constexpr double laneW = 140;
 

@@ -47,8 +47,9 @@ Canvas light() {
 
 ASSETGEN_RECIPE(car) {
     Atlas atlas("car");
-    // Twin-gun cars 101..108: sedans and sports cars through the chapters' colours.
-    const uint32_t twin[] = {0xd9453b, 0x3f8fe0, 0x42b04a, 0xe88a1a, 0x9a4fd6, 0x1fb5b0, 0xe0c21a, 0x555a66};
+    // Twin-gun cars 101..108: sedans and sports cars through the chapters' colours. No hostile is
+    // painted blue or cyan, the starting car's colours and the player's shots.
+    const uint32_t twin[] = {0xd9453b, 0x8e3b8e, 0x6b8f2a, 0xe88a1a, 0x9a4fd6, 0xa8302a, 0xe0c21a, 0x555a66};
     for (int i = 0; i < 8; ++i) {
         VehicleSpec s;
         s.width = 112; s.height = 176;
@@ -61,7 +62,7 @@ ASSETGEN_RECIPE(car) {
         atlas.add("car/enemy_" + std::to_string(101 + i) + ".png", art::vehicle(s));
     }
     // Turret cars 201..210: armoured bodies; the turret and its base are separate sprites.
-    const uint32_t turret[] = {0x6b7f3a, 0x8a6b3a, 0x3a6b7f, 0x7f3a3a, 0x5a5f6b, 0x4a7a4a, 0x7a5a2a, 0x2a4a7a, 0x6a2a6a, 0x2a2a30};
+    const uint32_t turret[] = {0x6b7f3a, 0x8a6b3a, 0x7a4a2a, 0x7f3a3a, 0x5a5f6b, 0x4a7a4a, 0x7a5a2a, 0x5a2a4a, 0x6a2a6a, 0x2a2a30};
     for (int i = 0; i < 10; ++i) {
         VehicleSpec s;
         s.width = 122; s.height = 184;
@@ -77,8 +78,8 @@ ASSETGEN_RECIPE(car) {
     const Special specials[] = {
         {301, 110, 170, Body::Sedan, 0x8e949e, 0xdadada, false},   // parked car
         {302, 110, 170, Body::Sport, 0xf2c12e, 0x2b2b2b, true},    // money car: gold
-        {304, 122, 194, Body::Van, 0xe8e8ee, 0x3a7bd5, false},     // lit van
-        {305, 132, 214, Body::Truck, 0x2f6fd0, 0xd8d8d8, false},   // lit truck
+        {304, 122, 194, Body::Van, 0xe8e8ee, 0xd04a2a, false},     // lit van
+        {305, 132, 214, Body::Truck, 0x9a3a2a, 0xd8d8d8, false},   // lit truck
         {306, 132, 284, Body::Tanker, 0xc83030, 0xd8dde6, false},  // tanker
         {307, 142, 304, Body::Bus, 0xf2a81d, 0xfff2c8, false},     // lit bus
         {309, 152, 224, Body::Armored, 0x3b3f4a, 0xe04a2a, true},  // heavy turret car

@@ -17,27 +17,28 @@ struct BulletLook {
     bool up;            // player bullets fly up; hostile ones down
 };
 
-// Every bullet id of the bullet table; hostile colours are warm (red, orange, magenta) so that the
-// player tells them from their own cool blue and gold shots at a glance.
+// Every bullet id of the bullet table. The two sides never share a colour: the player's shots are
+// all cool (cyan, blue, ice), the hostile ones all warm (red, orange, magenta), so a glance tells
+// what to dodge.
 const BulletLook kBullets[] = {
     {1, Shape::Bolt, 20, 40, 0xbff6ff, 0x19b4ff, true},
     {2, Shape::Bolt, 24, 44, 0xe0fbff, 0x3a7bff, true},
-    {3, Shape::Bolt, 28, 48, 0xfff6c0, 0xffa10a, true},
-    {4, Shape::Missile, 14, 50, 0xe8ecf2, 0xd83a2a, true},
-    {5, Shape::Bolt, 14, 30, 0xfffbd0, 0xffd21a, true},
+    {3, Shape::Bolt, 28, 48, 0xe0fff8, 0x1ad8d0, true},
+    {4, Shape::Missile, 14, 50, 0xe8ecf2, 0x2aa8ff, true},
+    {5, Shape::Bolt, 14, 30, 0xe8fbff, 0x7ad8ff, true},
     {6, Shape::Orb, 20, 20, 0xffe0a0, 0xff6a1a, false},
     {7, Shape::Orb, 24, 24, 0xffd0b0, 0xff3a2a, false},
     {8, Shape::Orb, 28, 28, 0xffc8f0, 0xe02ab0, false},
     {9, Shape::Bolt, 20, 30, 0xffe0c0, 0xff4a1a, false},
     {10, Shape::Bolt, 24, 34, 0xffd0e0, 0xff2a6a, false},
-    {11, Shape::Bolt, 28, 38, 0xf0d0ff, 0xb02aff, false},
+    {11, Shape::Bolt, 28, 38, 0xffd0f8, 0xd82ad0, false},
     {12, Shape::Orb, 32, 44, 0xffd8ff, 0xc81ad8, false},
     {13, Shape::Missile, 16, 60, 0xd8dbe2, 0x404858, false},
     {14, Shape::Bolt, 26, 36, 0xfff0b0, 0xff8a00, false},
     {15, Shape::Orb, 40, 60, 0xffe8a0, 0xff5a00, false},
     {16, Shape::Bolt, 24, 40, 0xffe0c0, 0xff3a1a, false},
     {17, Shape::Bolt, 26, 40, 0xffd8f0, 0xff2a90, false},
-    {18, Shape::Orb, 34, 56, 0xe8d0ff, 0x8a2aff, false},
+    {18, Shape::Orb, 34, 56, 0xffd0f0, 0xd81aa8, false},
     {19, Shape::Bolt, 26, 50, 0xffe8c0, 0xff7a1a, false},
     {20, Shape::Bolt, 24, 44, 0xffd0c0, 0xe8301a, false},
     {21, Shape::Orb, 40, 64, 0xfff0c0, 0xff9a1a, false},
