@@ -264,7 +264,8 @@ void BattleFx::stepKnocks(float real) {
     std::erase_if(m_knocks, [](const Knock& k) { return k.offset == 0 && k.speed == 0; });
 }
 
-void BattleFx::bodyHit(Node* body) { flash(body, nullptr, 0, 0.08f, {255, 255, 255}); }
+// A boss fills much of the screen: its flash is a glint, not a white-out that hides its parts.
+void BattleFx::bodyHit(Node* body) { flash(body, nullptr, 0, 0.06f, {120, 120, 120}); }
 
 void BattleFx::bulletStrike(const Vec2& at, float damage, bool armour) {
     if (!m_attached) return;
@@ -395,11 +396,11 @@ void BattleFx::ring(FxBatch* layer, const Vec2& at, float size, Color3B c, float
     layer->spawn(p);
 }
 
-void BattleFx::explosion(const Vec2& at, float size) {
+void BattleFx::explosion(const Vec2& at, float size, bool onRoad) {
     if (!m_attached) return;
     FxBatch* air = m_air;
     // Drawn in spawn order: smoke under the fire, debris and sparks over it, the flash on top.
-    smoke(air, at, 3 + int(3 * size), size, 1.1f * std::sqrt(size), true);
+    smoke(air, at, 3 + int(3 * size), size, 1.1f * std::sqrt(size), onRoad);
     for (int i = 0, n = 2 + int(2 * size); i < n; ++i) {
         FxBatch::Piece p;
         p.look = m_looks.fireball0 + rndi(0, 1);
@@ -413,7 +414,7 @@ void BattleFx::explosion(const Vec2& at, float size) {
         p.alpha1 = 0;
         p.life = rnd(0.3f, 0.45f);
         p.delay = i == 0 ? 0 : rnd(0, 0.06f);
-        p.scrolls = true;
+        p.scrolls = onRoad;
         air->spawn(p);
     }
     debris(air, at, 4 + int(3 * size), size, true);
@@ -458,14 +459,14 @@ void BattleFx::enemyKilled(Enemy* enemy) {
 
 void BattleFx::bossPartBroken(const Vec2& at) {
     if (!m_attached) return;
-    explosion(at, 1.5f);
+    explosion(at, 1.5f, false);
     shake(0.55f);
 }
 
 void BattleFx::bossKilled(const Vec2& at, float size) {
     if (!m_attached) return;
     // A chain of blasts over the hull, then the big one as it goes.
-    explosion(at, size * 0.8f);
+    explosion(at, size * 0.8f, false);
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = at + Vec2(rnd(-90, 90), rnd(-60, 60)) * (size / 3.f);
         ring(m_air, p, size * 0.6f, {255, 210, 150}, 0.3f, 0.12f * float(i + 1));

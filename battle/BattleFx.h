@@ -63,8 +63,10 @@ public:
     // ---- kills and blasts ----
     void enemyKilled(Enemy* enemy);
     /// A blast of `size` (1 is a car) at `at`: flash, fireballs, smoke, debris, sparks, scorch,
-    /// and for big ones a shock ring, a shake and the music ducked under the boom.
-    void explosion(const eng::Vec2& at, float size);
+    /// and for big ones a shock ring, a shake and the music ducked under the boom. `onRoad`: its
+    /// fire and smoke go down with the road (a vehicle on it), else they stay (a boss holding
+    /// its place above it); debris and scorch always land on the road.
+    void explosion(const eng::Vec2& at, float size, bool onRoad = true);
     /// A boss weapon broke off at `at`.
     void bossPartBroken(const eng::Vec2& at);
     /// A boss or little boss went up at `at`; `size` 2 for little bosses, 3 for bosses.

@@ -11,6 +11,8 @@
 #include "engine/ui/LabelBMFont.h"
 #include "gamedata/UserDataManager.h"
 
+#include <algorithm>
+
 using namespace eng;
 
 bool GameResultLayer::initResult(SkeletonData* data, const Vec2& pos, const std::string& skin,
@@ -64,13 +66,40 @@ LabelBMFont* GameResultLayer::addFigure(const std::string& text, const Vec2& pos
 }
 
 void GameResultLayer::showReward() {
-    m_money = addFigure(std::to_string(g_GameInfo.moneyNum), Vec2(590, 732));
-    m_diamond = addFigure(std::to_string(g_GameInfo.diamondNum), Vec2(590, 672));
-    m_score = addFigure(std::to_string(g_GameInfo.score), Vec2(600, 840));
+    m_money = addFigure("0", Vec2(590, 732));
+    m_diamond = addFigure("0", Vec2(590, 672));
+    m_score = addFigure("0", Vec2(600, 840));
     UserDataManager* user = UserDataManager::getInstance();
     user->addDiamond(g_GameInfo.diamondNum);
     user->addMoney(g_GameInfo.moneyNum);
     user->saveUserData();
+    // Score first, then what it earned.
+    m_counts[0] = {m_score, g_GameInfo.score, -1};
+    m_counts[1] = {m_money, g_GameInfo.moneyNum, -1};
+    m_counts[2] = {m_diamond, g_GameInfo.diamondNum, -1};
+    m_countCount = 3;
+    m_countTime = 0;
+    stepCount(0);
+    schedule([this](float dt) { stepCount(dt); }, 0, "resultCount");
+}
+
+void GameResultLayer::stepCount(float dt) {
+    m_countTime += dt;
+    for (int i = 0; i < m_countCount; ++i) {
+        Count& c = m_counts[i];
+        const float t = std::clamp((m_countTime - kCountStagger * float(i)) / kCountSeconds, 0.f, 1.f);
+        const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+        const int shown = t >= 1 ? c.value : int(float(c.value) * eased);
+        if (shown != c.shown) {
+            c.shown = shown;
+            c.label->setString(std::to_string(shown));
+            if (shown > 0) GameSound::getInstance()->playEffect("sound/coin_tick.mp3");
+        }
+        // Arrived: a pop that settles in a fifth of a second.
+        const float since = m_countTime - kCountStagger * float(i) - kCountSeconds;
+        c.label->setDrawScale(since >= 0 && since < 0.2f ? 1 + 0.3f * (1 - since / 0.2f) : 1.f);
+    }
+    if (isCounted()) unschedule("resultCount");
 }
 
 bool GameResultLayer::hitBone(const std::string& bone, const Size& box, const Vec2& location) const {

@@ -29,8 +29,14 @@ public:
     bool hitBone(const std::string& bone, const eng::Size& box, const eng::Vec2& location) const;
 
     /// The story screens' figures: the battle's coins, diamonds and score, then the coins and
-    /// diamonds paid into the profile.
+    /// diamonds paid into the profile (at once: only the showing takes its time). Each figure
+    /// counts up from 0, one after the other, ticking, and pops when it arrives.
     void showReward();
+    /// Seconds a figure takes to count up; the next starts a little before it ends.
+    static constexpr float kCountSeconds = 0.7f;
+    static constexpr float kCountStagger = 0.25f;
+    /// True once every figure shows its value.
+    bool isCounted() const { return m_countTime >= countEnd(); }
     eng::LabelBMFont* getMoneyLabel() const { return m_money; }
     eng::LabelBMFont* getDiamondLabel() const { return m_diamond; }
     eng::LabelBMFont* getScoreLabel() const { return m_score; }
@@ -54,6 +60,8 @@ protected:
 
 private:
     void entryOver();
+    void stepCount(float dt);
+    static float countEnd() { return 2 * kCountStagger + kCountSeconds + 0.2f; }
 
     eng::SkeletonAnimation* m_banner = nullptr;
     std::string m_skin;
@@ -64,4 +72,13 @@ private:
     eng::LabelBMFont* m_money = nullptr;
     eng::LabelBMFont* m_diamond = nullptr;
     eng::LabelBMFont* m_score = nullptr;
+    /// Counting: each label, the figure it counts to, and the time since the counting began.
+    struct Count {
+        eng::LabelBMFont* label;
+        int value;
+        int shown;
+    };
+    Count m_counts[3] = {};
+    int m_countCount = 0;
+    float m_countTime = 1e9f;
 };

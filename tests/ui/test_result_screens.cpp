@@ -116,11 +116,21 @@ TEST_F(ResultTest, WinRecordsAtOnceAndPaysWhenTheEntryIsOver) {
     EXPECT_GE(frames, 59);
     EXPECT_LE(frames, 62) << "a one-second entry";
     EXPECT_TRUE(win->isPaid());
+    EXPECT_EQ(user->getMoney(), money + 120) << "paid at once; only the figures take their time";
+    EXPECT_EQ(user->getDiamond(), diamonds + 3);
+    // The figures count up from 0, the score first, and arrive at their values.
+    EXPECT_EQ(win->getMoneyLabel()->getString(), "0");
+    std::vector<int> scores;
+    while (!win->isCounted() && scores.size() < 120) {
+        director()->step(1);
+        scores.push_back(std::stoi(win->getScoreLabel()->getString()));
+    }
+    ASSERT_TRUE(win->isCounted());
+    EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end()));
+    EXPECT_GT(std::count_if(scores.begin(), scores.end(), [](int s) { return s > 0 && s < 80; }), 5) << "seen on the way";
     EXPECT_EQ(win->getMoneyLabel()->getString(), "120");
     EXPECT_EQ(win->getDiamondLabel()->getString(), "3");
     EXPECT_EQ(win->getScoreLabel()->getString(), "80");
-    EXPECT_EQ(user->getMoney(), money + 120);
-    EXPECT_EQ(user->getDiamond(), diamonds + 3);
     EXPECT_FLOAT_EQ(win->getBanner()->getTimeScale(), 0.5f);
     user->reload();
     EXPECT_EQ(user->getMoney(), money + 120) << "payment saved";
@@ -212,6 +222,7 @@ TEST_F(ResultTest, LoseCountsKillsPaysAndOffersReplay) {
     EXPECT_EQ(ach->getAchieveNum(2), 5) << "saved at once";
     EXPECT_EQ(user->getCurHardCompleteLevel(), 0) << "a loss completes nothing";
     stepUntilReady(lose);
+    for (int i = 0; i < 120 && !lose->isCounted(); ++i) director()->step(1);
     EXPECT_EQ(lose->getMoneyLabel()->getString(), "45");
     EXPECT_EQ(lose->getScoreLabel()->getString(), "30");
     user->reload();

@@ -191,12 +191,12 @@ Canvas explosionFrame(int size, double t, uint32_t seed, const Color& hot, const
         c.circle(cx, cy, core);
         c.fill(Paint::radial(cx, cy, core, {{0, Color{1, 1, 0.95, fire}}, {0.5, hot.withAlpha(fire)}, {1, mid.withAlpha(0)}}));
     }
-    // The first frames flash white over everything.
-    if (t < 0.25) {
-        const double f = 1 - t / 0.25;
-        const double fr = R * (0.55 + 0.45 * t / 0.25);
+    // The first frame flashes over the core (brief: a slowed battle holds each frame long).
+    if (t < 0.1) {
+        const double f = 0.7 * (1 - t / 0.1);
+        const double fr = R * 0.6;
         c.circle(cx, cy, fr);
-        c.fill(Paint::radial(cx, cy, fr, {{0, Color{1, 1, 1, f}}, {0.5, Color{1, 1, 0.85, 0.8 * f}}, {1, hot.withAlpha(0)}}));
+        c.fill(Paint::radial(cx, cy, fr, {{0, Color{1, 1, 1, f}}, {0.5, Color{1, 1, 0.85, 0.6 * f}}, {1, hot.withAlpha(0)}}));
     }
     // Sparks fly out early.
     if (t < 0.6) {
