@@ -11,8 +11,10 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
+#include "gamedata/GameIds.h"
 #include "gamedata/UserDataManager.h"
 #include "hostiles/Enemy.h"
 #include "player/RoleCar.h"
@@ -127,6 +129,10 @@ void BattleFx::setMenu(FightMenuLayer* menu) {
     m_coinHolder = Node::create();
     m_coinHolder->setCosmetic(true);
     menu->addChild(m_coinHolder, kHudZ - 1);
+    // The three coins' pictures, looked up once: a pickup must not build a name.
+    for (int i = 0; i < 3; ++i)
+        m_coinFrames[size_t(i)] = SpriteFrameCache::getInstance()->getSpriteFrameByName(
+            "ui_and_fight_common/item_" + std::to_string(ItemId::kSmallCoin + i) + ".png");
     m_coinSprites.reserve(kCoinSprites);
     m_coins.reserve(kCoinSprites);
     for (int i = 0; i < kCoinSprites; ++i) {
@@ -239,14 +245,16 @@ void BattleFx::enemyHit(Enemy* enemy, float damage) {
     if (!m_attached || !enemy) return;
     flash(enemy->getCarSprite(), enemy, enemy->getPoolUse(), 0.06f, {255, 255, 255});
     if (enemy->getBoomScale() < kBigBoom || enemy->getMaxHp() <= 0) return;
-    // A big vehicle rocks back up the road by a few points, more for a heavier blow.
+    // A big vehicle rocks back up the road by a few points, more for a heavier blow, and springs
+    // back.
     const float push = std::clamp(2.f + damage / enemy->getMaxHp() * 60.f, 2.f, 7.f);
     for (Knock& k : m_knocks)
         if (k.enemy == enemy && k.use == enemy->getPoolUse()) {
-            k.speed += push * 14.f;
+            k.offset = std::max(k.offset, push);
             return;
         }
-    m_knocks.push_back({enemy, enemy->getPoolUse(), 0, push * 14.f});
+    m_knocks.push_back({enemy, enemy->getPoolUse(), push, 0});
+    enemy->setDrawOffset(Vec2(0, push));
 }
 
 void BattleFx::stepKnocks(float real) {
@@ -334,7 +342,7 @@ void BattleFx::smoke(FxBatch* layer, const Vec2& at, int count, float size, floa
         p.rotation = rnd(0, 360);
         p.spin = rnd(-40, 40);
         p.scale0 = 0.45f * size;
-        p.scale1 = rnd(1.2f, 1.6f) * size;
+        p.scale1 = rnd(0.95f, 1.2f) * size;
         p.color0 = grey(uint8_t(rndi(70, 92)));
         p.color1 = grey(40);
         p.alpha0 = 0.85f;
@@ -371,11 +379,11 @@ void BattleFx::scorch(const Vec2& at, float size) {
     p.look = m_looks.scorch0 + rndi(0, 1);
     p.pos = at;
     p.rotation = rnd(0, 360);
-    p.scale0 = p.scale1 = rnd(0.6f, 0.8f) * size;
+    p.scale0 = p.scale1 = rnd(0.5f, 0.65f) * size;
     p.alpha0 = 1.3f;
     p.alpha1 = 0;
     p.fadeIn = 0.2f;
-    p.life = 3.5f;
+    p.life = 1.3f;
     p.delay = 0.06f;
     p.scrolls = true;
     m_ground->spawn(p);
@@ -399,9 +407,13 @@ void BattleFx::ring(FxBatch* layer, const Vec2& at, float size, Color3B c, float
 void BattleFx::explosion(const Vec2& at, float size, bool onRoad) {
     if (!m_attached) return;
     FxBatch* air = m_air;
+    // Smoke is what fills the most pixels: on a screen already full of blasts, less of it (the
+    // frame cost of a software rasteriser grows with every blended pixel).
+    const int busy = air->count();
+    const int puffs = busy > 500 ? 0 : (busy > 250 ? 1 : 1 + int(1.5f * size));
     // Drawn in spawn order: smoke under the fire, debris and sparks over it, the flash on top.
-    smoke(air, at, 3 + int(3 * size), size, 1.1f * std::sqrt(size), onRoad);
-    for (int i = 0, n = 2 + int(2 * size); i < n; ++i) {
+    smoke(air, at, puffs, size, 0.9f * std::sqrt(size), onRoad);
+    for (int i = 0, n = 1 + int(1.5f * size); i < n; ++i) {
         FxBatch::Piece p;
         p.look = m_looks.fireball0 + rndi(0, 1);
         p.pos = at + direction(rnd(0, 360)) * (rnd(0, 20) * size);
@@ -410,7 +422,7 @@ void BattleFx::explosion(const Vec2& at, float size, bool onRoad) {
         p.rotation = rnd(0, 360);
         p.spin = rnd(-90, 90);
         p.scale0 = 0.35f * size;
-        p.scale1 = rnd(0.85f, 1.1f) * size;
+        p.scale1 = rnd(0.8f, 1.0f) * size;
         p.alpha1 = 0;
         p.life = rnd(0.3f, 0.45f);
         p.delay = i == 0 ? 0 : rnd(0, 0.06f);
@@ -422,16 +434,17 @@ void BattleFx::explosion(const Vec2& at, float size, bool onRoad) {
     FxBatch::Piece f;
     f.look = m_looks.flash;
     f.pos = at;
-    f.scale0 = 1.3f * size;
-    f.scale1 = 2.0f * size;
+    f.scale0 = 1.1f * size;
+    f.scale1 = 1.6f * size;
     f.color0 = f.color1 = {255, 240, 210};
     f.alpha1 = 0;
-    f.life = 0.13f;
+    f.life = 0.1f;
     f.steady = true;
     air->spawn(f);
     scorch(at, size);
     if (size >= kHugeBoom) {
-        ring(air, at, size, {255, 220, 160}, 0.32f);
+        // A ring is a square of mostly empty pixels: kept to the biggest blasts, and small.
+        if (size >= 1.5f) ring(air, at, 0.7f * size, {255, 220, 160}, 0.25f);
         shake(std::clamp(0.3f + 0.25f * (size - kHugeBoom), 0.3f, 1.f));
         GameSound::getInstance()->playEffect(kBigBoomSound);
         GameSound::getInstance()->duckMusic(0.45f, 0.25f, 0.8f);
@@ -447,12 +460,10 @@ void BattleFx::enemyKilled(Enemy* enemy) {
         }
     std::erase_if(m_flashes, [](const Flash& f) { return f.age >= f.seconds; });
     enemy->setDrawOffset(Vec2());
-    const Size s = enemy->getSize();
-    const float size = std::max(0.8f, enemy->getBoomScale()) * std::clamp((s.width + s.height) / 240.f, 0.9f, 1.6f);
-    explosion(enemy->getPosition(), size);
+    // The table's blast scale already grows with the vehicle (1 for a car, 1.6 for a bus).
+    explosion(enemy->getPosition(), std::max(0.8f, enemy->getBoomScale()));
     if (enemy->getEnemySkinId() == Enemy::kTankerSkin) {
-        // The tanker's blast reaches 400 points: a wave that size.
-        ring(m_air, enemy->getPosition(), 3.2f, {255, 200, 120}, 0.45f, 0.04f);
+        // The tanker's blast reaches far: a jolt to go with it.
         shake(0.8f);
     }
 }
@@ -514,9 +525,8 @@ void BattleFx::coinCollected(int itemId, const Vec2& objectPos, int amount) {
             break;
         }
     if (!free) return; // a flood of coins: the rest go straight into the counter
-    char frame[64];
-    std::snprintf(frame, sizeof frame, "ui_and_fight_common/item_%d.png", itemId);
-    free->setSpriteFrame(frame);
+    const int k = std::clamp(itemId - ItemId::kSmallCoin, 0, 2);
+    if (m_coinFrames[size_t(k)]) free->setSpriteFrame(m_coinFrames[size_t(k)].get());
     free->setVisible(true);
     free->setScale(0.9f);
     Coin c;

@@ -16,6 +16,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace eng {
 class FxBatch;
 class Node;
 class Sprite;
+class SpriteFrame;
 } // namespace eng
 
 class FightLayer;
@@ -160,6 +162,7 @@ private:
     std::vector<Knock> m_knocks;
     std::vector<Coin> m_coins;
     std::vector<eng::Sprite*> m_coinSprites;
+    std::array<eng::RefPtr<eng::SpriteFrame>, 3> m_coinFrames;
     int m_moneyInFlight = 0;
     float m_trauma = 0;      ///< shake strength now, 0..1
     float m_shakeTime = 0;

@@ -10,7 +10,11 @@
 //   BM_KillWavePeakFrame         the frame of the mass kill alone
 //   BM_KillWaveDrawnFrame        whole cycles drawn on the offscreen GL device (llvmpipe here),
 //                                the GPU's work included; skipped without a GL context
+//   BM_KillWaveFill              design points covered by what is drawn, per frame on average and
+//                                at the peak (a software rasteriser's cost grows with them; the
+//                                figure does not depend on the machine's load)
 // Run: ./bench_kills --benchmark_min_time=1   (SK_ALLOC_TRACE=N prints N allocation stacks)
+#include "NullRenderDevice.h"
 #include "SdlPlatform.h"
 #include "common/GameInfo.h"
 #include "battle/FightLayer.h"
@@ -26,6 +30,10 @@
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace eng;
 
@@ -153,6 +161,66 @@ void BM_KillWaveDrawnFrame(benchmark::State& state) {
     }
     state.counters["draw_calls_avg"] = double(drawCalls) / double(state.iterations());
 }
+/// Adds up the on-screen area of every quad the frame draws (what a rasteriser fills).
+class FillCounter : public NullRenderDevice {
+public:
+    double area = 0;
+    void setFrameVertices(const Vertex* v, int n) override { verts_.assign(v, v + n); }
+    void drawQuads(int first, int quads, const DrawState& st) override {
+        for (int q = 0; q < quads; ++q) {
+            const Vertex* c = &verts_[size_t(first + q * 4)];
+            area += onScreenArea({Vec2(c[0].x, c[0].y), Vec2(c[1].x, c[1].y), Vec2(c[3].x, c[3].y), Vec2(c[2].x, c[2].y)});
+        }
+        NullRenderDevice::drawQuads(first, quads, st);
+    }
+
+private:
+    /// The area of the convex polygon `p` cut to the 720 x 1280 screen.
+    static double onScreenArea(std::vector<Vec2> p) {
+        auto clip = [&](auto inside, auto cross) {
+            std::vector<Vec2> out;
+            for (size_t i = 0; i < p.size(); ++i) {
+                const Vec2 a = p[i], b = p[(i + 1) % p.size()];
+                if (inside(a)) out.push_back(a);
+                if (inside(a) != inside(b)) out.push_back(cross(a, b));
+            }
+            p = std::move(out);
+        };
+        auto atX = [](float x) {
+            return [x](Vec2 a, Vec2 b) { return Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+        };
+        auto atY = [](float y) {
+            return [y](Vec2 a, Vec2 b) { return Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+        };
+        clip([](Vec2 v) { return v.x >= 0; }, atX(0));
+        clip([](Vec2 v) { return v.x <= 720; }, atX(720));
+        clip([](Vec2 v) { return v.y >= 0; }, atY(0));
+        clip([](Vec2 v) { return v.y <= 1280; }, atY(1280));
+        double a = 0;
+        for (size_t i = 0; i < p.size(); ++i) a += p[i].cross(p[(i + 1) % p.size()]);
+        return std::fabs(a) * 0.5;
+    }
+    std::vector<Vertex> verts_;
+};
+
+void BM_KillWaveFill(benchmark::State& state) {
+    FillCounter device;
+    KillBench bench(&device);
+    double total = 0, peak = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        device.area = 0;
+        bench.frame();
+        total += device.area;
+        peak = std::max(peak, device.area);
+        ++frames;
+    }
+    // In screens' worth: 1.0 is the 720 x 1280 screen covered once.
+    state.counters["screens_avg"] = total / double(frames) / (720.0 * 1280.0);
+    state.counters["screens_peak"] = peak / (720.0 * 1280.0);
+}
+BENCHMARK(BM_KillWaveFill)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames);
+
 BENCHMARK(BM_KillWaveDrawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames)->UseRealTime();
 
 } // namespace
