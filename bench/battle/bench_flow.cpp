@@ -184,6 +184,36 @@ void BM_WholeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevel)->Arg(1)->Arg(13)->Arg(25)->Unit(benchmark::kMillisecond);
 
+// Every story level played through, frame by frame: the frame with the most draw calls and the
+// one with the most texture binds (the null device counts what GL would be asked to do).
+void BM_BusiestDrawing(benchmark::State& state) {
+    int drawCalls = 0, binds = 0, drawLevel = 0, bindLevel = 0;
+    double vertices = 0;
+    for (auto _ : state) {
+        for (int level = 1; level <= 25; ++level) {
+            BotBattle b(level);
+            while (b.step()) {
+                const DeviceStats& st = g_device.stats();
+                if (st.drawCalls > drawCalls) {
+                    drawCalls = st.drawCalls;
+                    drawLevel = level;
+                    vertices = st.vertices;
+                }
+                if (st.textureBinds > binds) {
+                    binds = st.textureBinds;
+                    bindLevel = level;
+                }
+            }
+        }
+    }
+    state.counters["max_draw_calls"] = drawCalls;
+    state.counters["its_level"] = drawLevel;
+    state.counters["its_vertices"] = vertices;
+    state.counters["max_texture_binds"] = binds;
+    state.counters["binds_level"] = bindLevel;
+}
+BENCHMARK(BM_BusiestDrawing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 SK_BENCHMARK_MAIN()

@@ -22,6 +22,7 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    lookup_.clear();
     for (const auto& p : paths) addSearchPath(p);
 }
 
@@ -30,6 +31,23 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (!p.empty() && p.back() != '/') p += '/';
     if (front) searchPaths_.insert(searchPaths_.begin(), p);
     else searchPaths_.push_back(p);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p + "filename_lookup.plist", ec))
+        addFilenameLookup(getValueMapFromFile(p + "filename_lookup.plist"));
+}
+
+void FileUtils::addFilenameLookup(const ValueMap& oldToNew) {
+    for (const auto& [from, to] : oldToNew)
+        if (to.getType() == Value::Type::String && !to.asString().empty()) lookup_[from] = to.asString();
+}
+
+std::string FileUtils::resolveFilename(const std::string& name) const {
+    std::string plain = name;
+    // Only names with a "." or ".." step need the (slower) lexical walk.
+    if (name.find("./") != std::string::npos) plain = std::filesystem::path(name).lexically_normal().generic_string();
+    if (!lookup_.empty())
+        if (auto it = lookup_.find(plain); it != lookup_.end()) return it->second;
+    return plain;
 }
 
 static bool regularFileExists(const std::string& p) {
@@ -37,8 +55,9 @@ static bool regularFileExists(const std::string& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return "";
+std::string FileUtils::fullPathForFilename(const std::string& wanted) const {
+    if (wanted.empty()) return "";
+    const std::string name = resolveFilename(wanted);
     if (name[0] == '/') return regularFileExists(name) ? name : "";
     for (const auto& sp : searchPaths_) {
         std::string full = sp + name;

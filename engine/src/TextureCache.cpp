@@ -97,7 +97,9 @@ Texture2D* TextureCache::finishLoad(const std::string& path, bool ok, Image& img
     return t;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& name) {
+    // Keyed by the name the picture is known by: two names of one page share one texture.
+    const std::string path = FileUtils::getInstance()->resolveFilename(name);
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     Image img;
@@ -122,7 +124,9 @@ bool readPicture(const TextureCache& cache, const std::string& full, Image& img,
 }
 } // namespace
 
-void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> done) {
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
+    // Keyed by the name the picture is known by: two names of one page share one texture.
+    const std::string path = FileUtils::getInstance()->resolveFilename(name);
     if (auto it = textures_.find(path); it != textures_.end()) {
         Texture2D* t = it->second;
         t->retain();
@@ -202,19 +206,24 @@ void TextureCache::loaderLoop() {
     }
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    // Keyed by the name the picture is known by: two names of one page share one texture.
+    const std::string path = FileUtils::getInstance()->resolveFilename(name);
     auto it = textures_.find(path);
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::addTexture(const std::string& key, Texture2D* tex) {
+void TextureCache::addTexture(const std::string& name, Texture2D* tex) {
+    const std::string key = FileUtils::getInstance()->resolveFilename(name);
     if (!tex) return;
     tex->retain();
     if (auto it = textures_.find(key); it != textures_.end()) it->second->release();
     textures_[key] = tex;
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) {
+void TextureCache::removeTextureForKey(const std::string& name) {
+    // Keyed by the name the picture is known by: two names of one page share one texture.
+    const std::string path = FileUtils::getInstance()->resolveFilename(name);
     auto it = textures_.find(path);
     if (it == textures_.end()) return;
     it->second->release();

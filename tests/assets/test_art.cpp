@@ -224,7 +224,12 @@ TEST(ArtCompleteness, EveryBattleSheetAndPictureExists) {
     if (!fs::exists(kAssets / "bg")) GTEST_SKIP() << "no generated assets";
     for (const auto& s : kBattleSheets) {
         EXPECT_TRUE(fs::exists(kAssets / (s + ".plist"))) << s;
-        EXPECT_TRUE(fs::exists(kAssets / (s + ".png"))) << s;
+        auto it = sheets().find(s);
+        ASSERT_NE(it, sheets().end()) << s;
+        // The page the sheet names: its own picture, or a shared page of the battle.
+        const std::string page = it->second.meta.count("textureFileName") ? it->second.meta.at("textureFileName").asString() : "";
+        EXPECT_TRUE(fs::exists((kAssets / s).parent_path() / page)) << s << ": " << page;
+        EXPECT_EQ(page.rfind("pages/battle_", 0), 0u) << s << " is drawn with the battle: on its shared pages";
     }
 }
 

@@ -248,7 +248,8 @@ TEST_F(UiAssets, MenuTexturesAndLooseFilesExist) {
                           "icon.png", "map_line.png", "map_line_2.png", "map_line_3.png", "logo.png", "home_layer/play_btn.png",
                           "spine/game_result_layer.png", "spine/wingman.png", "spine/tank.png", "spine/guide.png", "spine/guide2.png",
                           "spine/guide3.png", "spine/guide4.png", "spine/guide5.png", "spine/boss.png", "spine/reward.png"})
-        EXPECT_TRUE(fs::exists(kAssets / f)) << f;
+        // Through the lookup: a picture packed onto a shared page is found under its old name.
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
 }
 
 TEST_F(UiAssets, ChapterPathsLeaveTheirLevelsWhereTheRevealStarts) {

@@ -4,6 +4,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using namespace eng;
@@ -393,5 +395,40 @@ TEST_F(EngineTest, TheNullDeviceGetsPictureSizesWithoutADecoder) {
     EXPECT_FALSE(t->isPlaceholder());
     EXPECT_EQ(t->getPixelsWide(), 48);
     EXPECT_EQ(t->getPixelsHigh(), 20);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(EngineTest, PicturesOnASharedPageAreOneTextureWhateverTheNameTheyAreAskedBy) {
+    // An asset folder whose lookup sends an old picture name to a shared page.
+    auto dir = std::filesystem::temp_directory_path() / ("sk_lookup_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pages");
+    std::filesystem::create_directories(dir / "spine");
+    std::vector<uint8_t> png = pngHeader(256, 128);
+    FILE* f = std::fopen((dir / "pages/p_0.png").c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    std::ofstream(dir / "filename_lookup.plist")
+        << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>car.png</key>\n<string>pages/p_0.png</string>\n"
+           "</dict>\n</plist>\n";
+    FileUtils* fu = FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getSearchPaths();
+    fu->setSearchPaths({dir.string()});
+    EXPECT_TRUE(fu->isFileExist("car.png"));
+    EXPECT_EQ(fu->resolveFilename("spine/../pages/p_0.png"), "pages/p_0.png");
+    EXPECT_EQ(fu->resolveFilename("spine/x.png"), "spine/x.png");
+    TextureCache* tc = TextureCache::getInstance();
+    Texture2D* a = tc->addImage("car.png");
+    Texture2D* b = tc->addImage("pages/p_0.png");
+    Texture2D* c = tc->addImage("spine/../pages/p_0.png");
+    EXPECT_FALSE(a->isPlaceholder());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b, c);
+    EXPECT_EQ(tc->getTextureForKey("car.png"), a);
+    int loaded = 0;
+    tc->addImageAsync("car.png", [&](Texture2D* t) { loaded += t == a; });
+    director()->step(2);
+    EXPECT_EQ(loaded, 1);
+    fu->setSearchPaths(saved);
+    EXPECT_FALSE(fu->isFileExist("car.png")) << "the lookup belongs to the folder";
     std::filesystem::remove_all(dir);
 }

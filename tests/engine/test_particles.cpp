@@ -5,6 +5,8 @@
 #include "engine/Plist.h"
 #include "engine/Random.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
@@ -372,4 +374,27 @@ TEST_F(ParticleTest, RealFilesFromOtherToolsDrawTheirTextures) {
     EXPECT_EQ(c.blend, BlendFunc::additive());
     EXPECT_EQ(c.mode, ParticleEmitterMode::Gravity);
     EXPECT_FLOAT_EQ(c.duration, -1.0f);
+}
+
+TEST_F(ParticleTest, APictureOnASharedPageIsDrawnFromItsFrame) {
+    // A loaded sheet holds the emitter's picture as a frame named after the file: the system
+    // draws that part of the page, and batches with the sheet's other pictures.
+    Image img;
+    img.width = img.height = 64;
+    img.rgba.assign(size_t(64) * 64 * 4, 255);
+    Texture2D* page = Texture2D::createWithImage(img, "page.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(page, Rect(16, 32, 16, 8), false, Vec2(), Size(16, 8)), fx("particles/dot.png"));
+    ParticleSystem* p = ParticleSystem::create(fx("particles/burst.plist"));
+    ASSERT_TRUE(p->isLoaded());
+    EXPECT_EQ(p->getTexture(), page);
+    scene->addChild(p);
+    for (int i = 0; i < 10; ++i) p->update(1.0f / 60);
+    std::vector<Quad> q;
+    p->buildQuads(Affine(), q);
+    ASSERT_FALSE(q.empty());
+    EXPECT_FLOAT_EQ(q[0].tl.u, 16.0f / 64);
+    EXPECT_FLOAT_EQ(q[0].tl.v, 32.0f / 64);
+    EXPECT_FLOAT_EQ(q[0].br.u, 32.0f / 64);
+    EXPECT_FLOAT_EQ(q[0].br.v, 40.0f / 64);
 }

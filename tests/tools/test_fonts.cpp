@@ -193,10 +193,10 @@ TEST(FontGenerator, TwoRunsWriteIdenticalBytes) {
     const std::string a = tt::makeTempDir("fontgen_a"), b = tt::makeTempDir("fontgen_b");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    const std::string src = tt::sourcePath("fonts/fight_score.font");
+    const std::string src = tt::sourcePath("fonts/locked_lv_num.font");
     for (const std::string& d : {a, b})
         ASSERT_TRUE(tt::run(std::string(FONTGEN_EXE) + " " + src + " " + SKARNWELL_DEJAVU_DIR + " " + d));
-    for (const char* file : {"fight_score.fnt", "fight_score.png"}) {
+    for (const char* file : {"locked_lv_num.fnt", "locked_lv_num.png"}) {
         std::string x, y, built;
         ASSERT_TRUE(tt::readFile(a + "/" + file, x));
         ASSERT_TRUE(tt::readFile(b + "/" + file, y));

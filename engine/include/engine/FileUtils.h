@@ -3,6 +3,7 @@
 // storage underneath). Asset names are relative to the search paths.
 #include "engine/Value.h"
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ public:
 
     /// Full path of an existing asset, or "" when it is nowhere. Absolute paths pass through.
     std::string fullPathForFilename(const std::string& name) const;
+    /// The name an asset is known by: made plain ("spine/../pages/a.png" is "pages/a.png"),
+    /// and replaced where a lookup maps it to another. An asset folder's "filename_lookup.plist"
+    /// (a dictionary of old name to new) is read when the folder becomes a search path: the
+    /// generator packs pictures onto shared pages and leaves their old names there.
+    std::string resolveFilename(const std::string& name) const;
+    void addFilenameLookup(const ValueMap& oldToNew);
     bool isFileExist(const std::string& name) const;
 
     /// Largest file the reads below accept unless told otherwise: far beyond any asset, so
@@ -54,6 +61,7 @@ public:
 
 private:
     std::vector<std::string> searchPaths_;
+    std::map<std::string, std::string> lookup_;
     mutable std::string writablePath_;
 };
 

@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class SpriteFrame;
+
 class Texture2D;
 
 class ParticleSystem : public Node {
@@ -51,6 +53,8 @@ public:
     void setBlendFunc(BlendFunc b) { config_.blend = b; }
     BlendFunc getBlendFunc() const { return config_.blend; }
     void setTexture(Texture2D* tex);
+    /// Draws each particle with a sprite frame: part of a texture (a picture on a shared page).
+    void setSpriteFrame(SpriteFrame* frame);
     Texture2D* getTexture() const { return texture_; }
     void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
     float getEmissionRate() const { return emissionRate_; }
@@ -83,6 +87,8 @@ private:
     std::string file_;
     bool loaded_ = false;
     Texture2D* texture_ = nullptr;
+    // Texture coordinates of a particle's corners: bottom-left, bottom-right, top-left, top-right.
+    float uv_[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     std::vector<Particle> particles_;
     float emissionRate_ = 0;
     float emitCounter_ = 0;

@@ -1,4 +1,6 @@
 #include "engine/ParticleSystem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/SpriteFrame.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -102,6 +104,16 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string dir = FileUtils::directoryOf(plistFile);
     TextureCache* tc = TextureCache::getInstance();
     Texture2D* tex = nullptr;
+    // A loaded sheet may hold the picture as a frame of that name (the generator puts the
+    // particles' pictures on the battle's shared page, so they batch with what is around them).
+    SpriteFrame* frame = cfg.textureFileName.empty()
+                             ? nullptr
+                             : SpriteFrameCache::getInstance()->getSpriteFrameByName(dir + cfg.textureFileName);
+    if (frame) {
+        initWithConfig(cfg, frame->getTexture());
+        setSpriteFrame(frame);
+        return true;
+    }
     if (!cfg.textureFileName.empty() && fu->isFileExist(dir + cfg.textureFileName)) {
         tex = tc->addImage(dir + cfg.textureFileName);
     } else if (!imageData.empty()) {
@@ -147,6 +159,19 @@ void ParticleSystem::setTexture(Texture2D* tex) {
     if (tex) tex->retain();
     if (texture_) texture_->release();
     texture_ = tex;
+    const float whole[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    std::copy(&whole[0][0], &whole[0][0] + 8, &uv_[0][0]);
+}
+
+void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    setTexture(frame->getTexture());
+    SpriteFrame::UV c[4];
+    frame->cornerUVs(c[0], c[1], c[2], c[3]);
+    for (int i = 0; i < 4; ++i) {
+        uv_[i][0] = c[i].u;
+        uv_[i][1] = c[i].v;
+    }
 }
 
 void ParticleSystem::onEnter() {
@@ -297,7 +322,8 @@ void ParticleSystem::buildQuads(const Affine& transform, std::vector<Quad>& out)
             Vec2 w(centre.x + transform.a * rx + transform.c * ry, centre.y + transform.b * rx + transform.d * ry);
             return Vertex{w.x, w.y, R, G, B, A, u, v};
         };
-        out.push_back({corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(-h, h, 0, 0), corner(h, h, 1, 0)});
+        out.push_back({corner(-h, -h, uv_[0][0], uv_[0][1]), corner(h, -h, uv_[1][0], uv_[1][1]),
+                       corner(-h, h, uv_[2][0], uv_[2][1]), corner(h, h, uv_[3][0], uv_[3][1])});
     }
 }
 

@@ -54,6 +54,9 @@ private:
     std::map<std::string, std::unique_ptr<Entry>> frames_;
 };
 
+/// The property list text of a packing whose page is `textureFile` (relative to the plist).
+std::string sheetPlist(const PackedPage& page, const std::string& textureFile);
+
 /// Rectangle of non-transparent pixels of c (x, y, w, h); a fully clear canvas gives 1x1 at 0,0.
 void opaqueBounds(const Canvas& c, int& x, int& y, int& w, int& h);
 

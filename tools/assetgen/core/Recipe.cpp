@@ -8,6 +8,16 @@ namespace ag {
 
 Context::Context(std::string outDir, std::string contactDir) : out_(std::move(outDir)), contact_(std::move(contactDir)) {}
 
+void Context::stageMembers(std::string stagingDir, std::vector<PageGroup> groups) {
+    staging_ = std::move(stagingDir);
+    groups_ = std::move(groups);
+}
+
+std::string Context::target(const std::string& relPath) const {
+    const bool staged = !staging_.empty() && isPagedFile(groups_, relPath);
+    return (staged ? staging_ : out_) + "/" + relPath;
+}
+
 void Context::writeAtlas(const Atlas& atlas) {
     const PackedPage page = atlas.pack();
     writePng(atlas.name() + ".png", atlas.render(page));
@@ -24,17 +34,17 @@ void Context::writePreview(const std::string& name, const Canvas& c) {
 }
 
 void Context::writePng(const std::string& relPath, const Canvas& c) {
-    writeFileIfChanged(out_ + "/" + relPath, encodePng(c));
+    writeFileIfChanged(target(relPath), encodePng(c));
     written_.push_back(relPath);
 }
 
 void Context::writeJpeg(const std::string& relPath, const Canvas& c, int quality) {
-    writeFileIfChanged(out_ + "/" + relPath, encodeJpeg(c, quality));
+    writeFileIfChanged(target(relPath), encodeJpeg(c, quality));
     written_.push_back(relPath);
 }
 
 void Context::writeText(const std::string& relPath, const std::string& text) {
-    writeFileIfChanged(out_ + "/" + relPath, std::vector<uint8_t>(text.begin(), text.end()));
+    writeFileIfChanged(target(relPath), std::vector<uint8_t>(text.begin(), text.end()));
     written_.push_back(relPath);
 }
 

@@ -4,6 +4,7 @@
 // the unit of incremental rebuilds; a group is the unit the command line can name.
 #include "Atlas.h"
 #include "Canvas.h"
+#include "Pages.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace ag {
 class Context {
 public:
     Context(std::string outDir, std::string contactDir);
+    /// Files of members of shared pages (see Pages.h) go to `stagingDir` instead of the asset
+    /// folder; the page step writes what ships.
+    void stageMembers(std::string stagingDir, std::vector<PageGroup> groups);
 
     /// Packs and writes "<atlas>.png" and "<atlas>.plist" (and a contact sheet when asked for).
     void writeAtlas(const Atlas& atlas);
@@ -34,7 +38,10 @@ public:
     const std::vector<std::string>& written() const { return written_; }
 
 private:
-    std::string out_, contact_;
+    /// Where a file at `relPath` is written.
+    std::string target(const std::string& relPath) const;
+    std::string out_, contact_, staging_;
+    std::vector<PageGroup> groups_;
     std::vector<std::string> written_;
 };
 
