@@ -251,6 +251,28 @@ TEST_F(EquipmentTest, IconsDescribeOnlyTheScreensTechnologies) {
     NotificationCenter::getInstance()->removeAllObservers(&last);
 }
 
+// The tiles are drawn above the header, so a description under one of them would be unreadable.
+TEST_F(EquipmentTest, TheDescriptionShowsClearOfEveryTile) {
+    user->setCompleteLevel(25);
+    EqumentLayer* s = openScreen();
+    tap(tile(s, 2001)->getIconButton());
+    Node* panel = s->getHeader()->getDesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    auto worldRect = [](const Node* n) {
+        const Size c = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace(Vec2(0, 0)), b = n->convertToWorldSpace(Vec2(c.width, c.height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    const Rect des = worldRect(panel);
+    EXPECT_GE(des.getMinX(), 0);
+    EXPECT_LE(des.getMaxX(), 720);
+    EXPECT_GE(des.getMinY(), 0);
+    EXPECT_LE(des.getMaxY(), 1280);
+    for (EquNode* t : s->getEquNodes())
+        for (const Node* part : {static_cast<const Node*>(t->getFrame()), static_cast<const Node*>(t->getHint())})
+            EXPECT_FALSE(des.intersectsRect(worldRect(part))) << "tile " << t->getTecId() << " covers the description";
+}
+
 TEST_F(EquipmentTest, HintsFollowCoinChangesWhileTheScreenIsUp) {
     setTecLevel(2007, 0);
     setTecLevel(2008, 5);

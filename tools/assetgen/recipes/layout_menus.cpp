@@ -236,8 +236,10 @@ std::string header() {
     L::add(r, L::button("ui_common/add_btn.png", 575, 1232, 101, "add"));
     L::add(r, L::button("ui_common/setting_btn.png", 660, 1228, 100, "setting"));
     L::add(r, L::sprite("car_shop/shop_title.png", 360, 1110, 105, "title"));
-    Json des = L::sprite("ui_common/des_panel.png", 360, 1000, 106, "description").set("visible", false).set("cascadeOpacity", true);
-    L::add(des, label("", 312, 89, 24, 100, "text", "#FFFFFF", 560, 120));
+    // Below the equipment screen's bottom row: the tiles are drawn over the header, so a
+    // description among them would be hidden.
+    Json des = L::sprite("ui_common/des_panel.png", 360, 86, 106, "description").set("visible", false).set("cascadeOpacity", true);
+    L::add(des, label("", 312, 81, 24, 100, "text", "#FFFFFF", 560, 104));
     L::add(r, std::move(des));
     return L::document(r, "Common header: 100 settings, 101 add, 102 back, 103 diamonds, 104 coins, 105 title, 106 description panel (its 100 text).");
 }

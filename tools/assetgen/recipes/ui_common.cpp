@@ -246,7 +246,7 @@ ASSETGEN_RECIPE(ui_common) {
     plate.fillOutlined(Color::hex(0x0e1222, 0.85), Color::hex(0x6a7ab8), 3);
     a.add("ui_common/money_frame.png", std::move(plate), false);
     a.add("ui_common/tip_frame.png", panel(560, 360));
-    a.add("ui_common/des_panel.png", panel(600, 150, 0x2a3050, 0x141a30, 20));
+    a.add("ui_common/des_panel.png", panel(600, 130, 0x2a3050, 0x141a30, 20));
     a.add("ui_common/header_bar.png", topBar());
 
     // Level nodes by state (the same frame serves normal and boss levels).
