@@ -148,32 +148,19 @@ void AchievementLayer::clickReceiveBtn(Ref* sender, ui::TouchEventType type) {
             buttonfeel::release(btn);
         return;
     }
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_2.mp3");
-        buttonfeel::press(btn);
-        break;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(btn);
-        break;
-    case ui::TouchEventType::Moved:
-        break;
-    case ui::TouchEventType::Ended: {
-        buttonfeel::release(btn);
-        const int n = btn->getTag();
-        if (n < 1 || n > kRows || ShopRules::claimAchievement(n) != ShopAnswer::Done)
-            return;
-        // The row first: a finished row replaces its children, and the burst plays over it.
-        updateAchieveNode(n - 1);
-        showGetReward(n);
-        NotificationCenter* nc = NotificationCenter::getInstance();
-        nc->postNotification(note::updateMoney);
-        nc->postNotification(note::updateDiamond);
-        // The level menu's marker follows however this screen is closed.
-        nc->postNotification(note::showAchieveTip);
-        m_inputEnabled = false;
-        scheduleOnce([this](float) { m_inputEnabled = true; }, kClaimPause, kClaimActionKey);
-        break;
-    }
-    }
+    if (!buttonfeel::tapped(btn, type, "sound/click_btn_2.mp3"))
+        return;
+    const int n = btn->getTag();
+    if (n < 1 || n > kRows || ShopRules::claimAchievement(n) != ShopAnswer::Done)
+        return;
+    // The row first: a finished row replaces its children, and the burst plays over it.
+    updateAchieveNode(n - 1);
+    showGetReward(n);
+    NotificationCenter* nc = NotificationCenter::getInstance();
+    nc->postNotification(note::updateMoney);
+    nc->postNotification(note::updateDiamond);
+    // The level menu's marker follows however this screen is closed.
+    nc->postNotification(note::showAchieveTip);
+    m_inputEnabled = false;
+    scheduleOnce([this](float) { m_inputEnabled = true; }, kClaimPause, kClaimActionKey);
 }

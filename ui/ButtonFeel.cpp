@@ -1,5 +1,6 @@
 #include "ui/ButtonFeel.h"
 
+#include "common/GameSound.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
 
@@ -17,3 +18,16 @@ void scaleTo(Node* button, float s) {
 
 void buttonfeel::press(Node* button) { scaleTo(button, 0.9f); }
 void buttonfeel::release(Node* button) { scaleTo(button, 1.0f); }
+
+bool buttonfeel::tapped(Node* button, ui::TouchEventType type, const char* sound) {
+    switch (type) {
+    case ui::TouchEventType::Began:
+        if (sound) GameSound::getInstance()->playEffect(sound);
+        press(button);
+        return false;
+    case ui::TouchEventType::Moved: return false;
+    case ui::TouchEventType::Canceled: release(button); return false;
+    case ui::TouchEventType::Ended: release(button); return true;
+    }
+    return false;
+}

@@ -130,44 +130,17 @@ void CommonLayer::showEquDes(Ref* sender) {
 }
 
 void CommonLayer::clickSettingBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-        buttonfeel::press(m_setting);
-        break;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(m_setting);
-        break;
-    case ui::TouchEventType::Ended:
-        buttonfeel::release(m_setting);
-        if (SettingLayer* s = SettingLayer::create()) NotificationCenter::getInstance()->postNotification(note::popLayer, s);
-        break;
-    default:
-        break;
-    }
+    if (!buttonfeel::tapped(m_setting, type, "sound/click_btn_1.mp3")) return;
+    if (SettingLayer* s = SettingLayer::create()) NotificationCenter::getInstance()->postNotification(note::popLayer, s);
 }
 
 void CommonLayer::clickBackBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-        buttonfeel::press(m_back);
-        break;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(m_back);
-        break;
-    case ui::TouchEventType::Ended: {
-        buttonfeel::release(m_back);
-        // Closing the screen may free this header; nothing of it is used after the posts.
-        NotificationCenter* nc = NotificationCenter::getInstance();
-        nc->postNotification(note::clickBackBtn);
-        nc->postNotification(note::showAchieveTip);
-        nc->postNotification(note::showUpTecTip);
-        break;
-    }
-    default:
-        break;
-    }
+    if (!buttonfeel::tapped(m_back, type, "sound/click_btn_1.mp3")) return;
+    // Closing the screen may free this header; nothing of it is used after the posts.
+    NotificationCenter* nc = NotificationCenter::getInstance();
+    nc->postNotification(note::clickBackBtn);
+    nc->postNotification(note::showAchieveTip);
+    nc->postNotification(note::showUpTecTip);
 }
 
 void CommonLayer::clickAddBtn(Ref*, ui::TouchEventType type) {

@@ -200,16 +200,7 @@ void EquNode::checkShowUpEnableTip() {
 }
 
 void EquNode::clickUpgradeBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/up_tec.mp3");
-        buttonfeel::press(m_upgrade);
-        return;
-    case ui::TouchEventType::Canceled: buttonfeel::release(m_upgrade); return;
-    case ui::TouchEventType::Moved: return;
-    case ui::TouchEventType::Ended: break;
-    }
-    buttonfeel::release(m_upgrade);
+    if (!buttonfeel::tapped(m_upgrade, type, "sound/up_tec.mp3")) return;
     if (TecDataManager::getInstance()->getTecLv(m_tecId) < 0) unlockEqu();
     else upgradeEqu();
 }

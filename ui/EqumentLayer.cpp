@@ -62,15 +62,6 @@ void EqumentLayer::checkShowUpEnableTip(Ref*) {
 }
 
 void EqumentLayer::clickShopBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-        buttonfeel::press(m_shop);
-        return;
-    case ui::TouchEventType::Canceled: buttonfeel::release(m_shop); return;
-    case ui::TouchEventType::Moved: return;
-    case ui::TouchEventType::Ended: break;
-    }
-    buttonfeel::release(m_shop);
+    if (!buttonfeel::tapped(m_shop, type, "sound/click_btn_1.mp3")) return;
     if (MoneyShop* shop = MoneyShop::create()) NotificationCenter::getInstance()->postNotification(note::popLayer, shop);
 }

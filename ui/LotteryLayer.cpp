@@ -141,35 +141,21 @@ void LotteryLayer::showCost() {
 void LotteryLayer::clickLotteryBtn(Ref* sender, ui::TouchEventType type) {
     if (!m_inputEnabled)
         return;
-    auto* btn = static_cast<Node*>(sender);
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_2.mp3");
-        buttonfeel::press(btn);
-        break;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(btn);
-        break;
-    case ui::TouchEventType::Ended: {
-        buttonfeel::release(btn);
-        UserDataManager* user = UserDataManager::getInstance();
-        if (user->getIsFreeLottery()) {
-            freeLottery();
-        } else if (user->getLuckCoin() < 1) {
-            if (TipLayer* tip = TipLayer::create()) {
-                tip->setTipString(user->getStringTextByKey("tip_str_[12]"));
-                NotificationCenter::getInstance()->postNotification(note::popLayer, tip);
-            }
-        } else {
-            user->setLuckCoin(-1);
-            lottery();
-            user->saveUserData();
-            showLuckCoin();
+    if (!buttonfeel::tapped(static_cast<Node*>(sender), type, "sound/click_btn_2.mp3"))
+        return;
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getIsFreeLottery()) {
+        freeLottery();
+    } else if (user->getLuckCoin() < 1) {
+        if (TipLayer* tip = TipLayer::create()) {
+            tip->setTipString(user->getStringTextByKey("tip_str_[12]"));
+            NotificationCenter::getInstance()->postNotification(note::popLayer, tip);
         }
-        break;
-    }
-    case ui::TouchEventType::Moved:
-        break;
+    } else {
+        user->setLuckCoin(-1);
+        lottery();
+        user->saveUserData();
+        showLuckCoin();
     }
 }
 

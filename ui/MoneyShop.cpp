@@ -54,13 +54,7 @@ bool MoneyNode::initNode(int offer) {
 }
 
 void MoneyNode::clickBuyBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began: buttonfeel::press(m_buy); return;
-    case ui::TouchEventType::Canceled: buttonfeel::release(m_buy); return;
-    case ui::TouchEventType::Moved: return;
-    case ui::TouchEventType::Ended: break;
-    }
-    buttonfeel::release(m_buy);
+    if (!buttonfeel::tapped(m_buy, type)) return;
     UserDataManager* user = UserDataManager::getInstance();
     NotificationCenter* nc = NotificationCenter::getInstance();
     if (user->getDiamond() < m_price) {

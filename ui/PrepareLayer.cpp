@@ -255,13 +255,7 @@ void PrepareLayer::clickCloseBtn(Ref*, ui::TouchEventType type) {
 }
 
 void PrepareLayer::clickPlayBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began: buttonfeel::press(m_play); return;
-    case ui::TouchEventType::Canceled: buttonfeel::release(m_play); return;
-    case ui::TouchEventType::Moved: return;
-    case ui::TouchEventType::Ended: break;
-    }
-    buttonfeel::release(m_play);
+    if (!buttonfeel::tapped(m_play, type)) return;
     // While a page turns the button still describes the page before; acting on the page being
     // scrolled to could buy a car the player never saw offered.
     if (!m_pageSettled || m_pageView->isScrolling() || m_pageView->isDragging()) return;

@@ -125,19 +125,6 @@ void SettingLayer::clickShakeBtn(Ref*, ui::TouchEventType type) {
 }
 
 void SettingLayer::clickBackBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_1.mp3");
-        buttonfeel::press(m_back);
-        break;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(m_back);
-        break;
-    case ui::TouchEventType::Ended:
-        buttonfeel::release(m_back);
+    if (buttonfeel::tapped(m_back, type, "sound/click_btn_1.mp3"))
         NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
-        break;
-    default:
-        break;
-    }
 }

@@ -206,16 +206,7 @@ void ShopLayer::clickCar(Ref* sender, ui::TouchEventType type) {
 void ShopLayer::clickBuyBtn(Ref* sender, ui::TouchEventType type) {
     auto* buy = dynamic_cast<ui::Button*>(sender);
     if (!buy) return;
-    switch (type) {
-    case ui::TouchEventType::Began:
-        GameSound::getInstance()->playEffect("sound/click_btn_2.mp3");
-        buttonfeel::press(buy);
-        return;
-    case ui::TouchEventType::Canceled: buttonfeel::release(buy); return;
-    case ui::TouchEventType::Moved: return;
-    case ui::TouchEventType::Ended: break;
-    }
-    buttonfeel::release(buy);
+    if (!buttonfeel::tapped(buy, type, "sound/click_btn_2.mp3")) return;
     const int tag = buy->getTag();
     const int index = tag - kBuyTagBase;
     const int id = tag - 1000;

@@ -58,19 +58,7 @@ void UnlockTipLayer::clickCloseBtn(Ref*, ui::TouchEventType type) {
 }
 
 void UnlockTipLayer::clickUnlockBtn(Ref*, ui::TouchEventType type) {
-    switch (type) {
-    case ui::TouchEventType::Began:
-        buttonfeel::press(m_unlock);
-        return;
-    case ui::TouchEventType::Canceled:
-        buttonfeel::release(m_unlock);
-        return;
-    case ui::TouchEventType::Ended:
-        break;
-    default:
-        return;
-    }
-    buttonfeel::release(m_unlock);
+    if (!buttonfeel::tapped(m_unlock, type)) return;
     if (m_done) return;
     m_done = true;
     // Closing may free this dialog: what the posts need is copied first.
