@@ -3,6 +3,7 @@
 // heap allocations, null device); a frame of the prepare screen while a main-weapon upgrade
 // animates every owned preview; and the prepare screen drawn offscreen with GL.
 #include "common/AllocCounter.h"
+#include "common/MenuBench.h"
 #include "NullRenderDevice.h"
 #include "SdlPlatform.h"
 
@@ -62,37 +63,9 @@ void teardown() {
     GameSkeletonCache::destoryGameSkeletonCache();
 }
 
-Scene* menuScene() {
-    ChooseLevelScene::addRes();
-    Scene* scene = Scene::create();
-    Director* d = Director::getInstance();
-    d->runWithScene(scene);
-    d->step(1);
-    return scene;
-}
-
 // One screen opened: created (layouts read and built), on a running scene for a frame, removed.
 void openAndClose(benchmark::State& state, const std::function<Node*()>& make) {
-    NullRenderDevice dev;
-    setCurrentDevice(&dev);
-    setUpFiles();
-    Scene* scene = menuScene();
-    Director* d = Director::getInstance();
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
-        Node* n = make();
-        scene->addChild(n);
-        d->step(1);
-        n->removeFromParent();
-        d->step(1);
-        g_counting = false;
-        allocs = g_allocs;
-    }
-    state.counters["allocs_per_open"] = double(allocs);
-    teardown();
-    setCurrentDevice(nullptr);
+    menubench::openAndClose(state, setUpFiles, teardown, make);
 }
 
 void BM_OpenPrepare(benchmark::State& s) { openAndClose(s, [] { return PrepareLayer::create(); }); }
@@ -110,7 +83,7 @@ void BM_PrepareFrameWhileUpgrading(benchmark::State& state) {
     NullRenderDevice dev;
     setCurrentDevice(&dev);
     setUpFiles();
-    Scene* scene = menuScene();
+    Scene* scene = menubench::runMenuScene();
     scene->addChild(PrepareLayer::create());
     Director* d = Director::getInstance();
     d->step(2);
@@ -144,27 +117,12 @@ BENCHMARK(BM_PrepareFrameWhileUpgrading)->Unit(benchmark::kMicrosecond);
 
 void BM_PrepareFrameOffscreen(benchmark::State& state) {
     SdlPlatform platform;
-    PlatformConfig cfg;
-    cfg.headless = true;
-    platform.init(cfg, {});
-    if (!platform.hasGL()) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
+    if (!menubench::startOffscreen(state, platform)) return;
     setUpFiles();
-    Scene* scene = menuScene();
+    Scene* scene = menubench::runMenuScene();
     scene->addChild(PrepareLayer::create());
-    Director* d = Director::getInstance();
-    d->step(2);
-    int drawCalls = 0, binds = 0;
-    for (auto _ : state) {
-        d->tick();
-        glFinish();
-        drawCalls = currentDevice()->stats().drawCalls;
-        binds = currentDevice()->stats().textureBinds;
-    }
-    state.counters["draw_calls_per_frame"] = drawCalls;
-    state.counters["texture_binds_per_frame"] = binds;
+    Director::getInstance()->step(2);
+    menubench::drawFrames(state);
     teardown();
 }
 BENCHMARK(BM_PrepareFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();

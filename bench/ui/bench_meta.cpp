@@ -4,6 +4,7 @@
 #include "NullRenderDevice.h"
 #include "SdlPlatform.h"
 #include "common/AllocCounter.h"
+#include "common/MenuBench.h"
 
 #include "app/ChooseLevelScene.h"
 #include "engine/AudioEngine.h"
@@ -67,37 +68,9 @@ void teardown() {
     GameSkeletonCache::destoryGameSkeletonCache();
 }
 
-Scene* menuScene() {
-    ChooseLevelScene::addRes();
-    Scene* scene = Scene::create();
-    Director* d = Director::getInstance();
-    d->runWithScene(scene);
-    d->step(1);
-    return scene;
-}
-
 // One screen opened: created (layouts read and built), on a running scene for a frame, removed.
 void openAndClose(benchmark::State& state, const std::function<Node*()>& make) {
-    NullRenderDevice dev;
-    setCurrentDevice(&dev);
-    setUpFiles();
-    Scene* scene = menuScene();
-    Director* d = Director::getInstance();
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
-        Node* n = make();
-        scene->addChild(n);
-        d->step(1);
-        n->removeFromParent();
-        d->step(1);
-        g_counting = false;
-        allocs = g_allocs;
-    }
-    state.counters["allocs_per_open"] = double(allocs);
-    teardown();
-    setCurrentDevice(nullptr);
+    menubench::openAndClose(state, setUpFiles, teardown, make);
 }
 
 void BM_OpenLottery(benchmark::State& s) {
@@ -123,7 +96,7 @@ void BM_LotterySpinFrame(benchmark::State& state) {
     NullRenderDevice dev;
     setCurrentDevice(&dev);
     setUpFiles();
-    Scene* scene = menuScene();
+    Scene* scene = menubench::runMenuScene();
     LotteryLayer* l = LotteryLayer::create();
     scene->addChild(l);
     Director* d = Director::getInstance();
@@ -151,30 +124,17 @@ BENCHMARK(BM_LotterySpinFrame)->Unit(benchmark::kMicrosecond);
 
 void offscreenFrames(benchmark::State& state, const std::function<Node*()>& make, bool spin) {
     SdlPlatform platform;
-    PlatformConfig cfg;
-    cfg.headless = true;
-    platform.init(cfg, {});
-    if (!platform.hasGL()) {
-        state.SkipWithError("no offscreen GL context");
+    if (!menubench::startOffscreen(state, platform))
         return;
-    }
     setUpFiles();
-    Scene* scene = menuScene();
+    Scene* scene = menubench::runMenuScene();
     Node* screen = make();
     scene->addChild(screen);
-    Director* d = Director::getInstance();
-    d->step(2);
-    int drawCalls = 0, binds = 0;
-    for (auto _ : state) {
-        if (spin)
-            keepSpinning(state, static_cast<LotteryLayer*>(screen));
-        d->tick();
-        glFinish();
-        drawCalls = currentDevice()->stats().drawCalls;
-        binds = currentDevice()->stats().textureBinds;
-    }
-    state.counters["draw_calls_per_frame"] = drawCalls;
-    state.counters["texture_binds_per_frame"] = binds;
+    Director::getInstance()->step(2);
+    std::function<void()> spinOn;
+    if (spin)
+        spinOn = [&state, screen] { keepSpinning(state, static_cast<LotteryLayer*>(screen)); };
+    menubench::drawFrames(state, spinOn);
     teardown();
 }
 

@@ -2,6 +2,7 @@
 // and heap allocations, null device), and a frame with the header and the settings on screen
 // drawn offscreen with GL (two full-screen dimming masks, the fill-bound case).
 #include "common/AllocCounter.h"
+#include "common/MenuBench.h"
 #include "NullRenderDevice.h"
 #include "SdlPlatform.h"
 
@@ -71,29 +72,7 @@ void teardown() {
 
 // Opening one pop-up: create (layout read and built), put on a running scene, one frame, take it away.
 void openAndClose(benchmark::State& state, const std::function<Node*()>& make) {
-    NullRenderDevice dev;
-    setCurrentDevice(&dev);
-    setUpFiles();
-    ChooseLevelScene::addRes();
-    Scene* scene = Scene::create();
-    Director* d = Director::getInstance();
-    d->runWithScene(scene);
-    d->step(1);
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
-        Node* n = make();
-        scene->addChild(n);
-        d->step(1);
-        n->removeFromParent();
-        d->step(1);
-        g_counting = false;
-        allocs = g_allocs;
-    }
-    state.counters["allocs_per_open"] = double(allocs);
-    teardown();
-    setCurrentDevice(nullptr);
+    menubench::openAndClose(state, setUpFiles, teardown, make);
 }
 
 void BM_OpenHeader(benchmark::State& s) {
@@ -128,13 +107,7 @@ BENCHMARK(BM_OpenSettings)->Unit(benchmark::kMicrosecond);
 
 void BM_HeaderAndSettingsFrameOffscreen(benchmark::State& state) {
     SdlPlatform platform;
-    PlatformConfig cfg;
-    cfg.headless = true;
-    platform.init(cfg, {});
-    if (!platform.hasGL()) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
+    if (!menubench::startOffscreen(state, platform)) return;
     setUpFiles();
     ChooseLevelScene::addRes();
     Scene* scene = Scene::create();
@@ -147,13 +120,7 @@ void BM_HeaderAndSettingsFrameOffscreen(benchmark::State& state) {
     Director* d = Director::getInstance();
     d->runWithScene(scene);
     d->step(2);
-    int drawCalls = 0;
-    for (auto _ : state) {
-        d->tick();
-        glFinish();
-        drawCalls = currentDevice()->stats().drawCalls;
-    }
-    state.counters["draw_calls_per_frame"] = drawCalls;
+    menubench::drawFrames(state);
     teardown();
 }
 BENCHMARK(BM_HeaderAndSettingsFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
