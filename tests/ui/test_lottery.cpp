@@ -2,6 +2,7 @@
 // when none is left, the weighted draw, the spin's angles and timings, the prize pop-up by
 // amount, and the prize kept when the screen closes mid-spin.
 #include "MapFixture.h"
+#include "ScriptedLottery.h"
 
 #include "common/Notifications.h"
 #include "engine/SkeletonAnimation.h"
@@ -14,26 +15,11 @@
 #include "ui/LotteryRewardLayer.h"
 #include "ui/TipLayer.h"
 
-#include <deque>
 #include <set>
 
 using namespace eng;
 
 namespace {
-
-/// A wheel whose draws land where the test says.
-class ScriptedLottery : public LotteryLayer {
-  public:
-    static ScriptedLottery* create() { return createWithInit<ScriptedLottery>(); }
-    std::deque<int> next;
-    int getLotteryPos() override {
-        if (next.empty())
-            return LotteryLayer::getLotteryPos();
-        const int p = next.front();
-        next.pop_front();
-        return p;
-    }
-};
 
 constexpr CalendarDate kToday{2025, 6, 14};
 constexpr int kFps = 60;

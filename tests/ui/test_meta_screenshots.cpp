@@ -1,7 +1,8 @@
 // The lottery and the achievements screen drawn offscreen over the real menu scene with the
 // real assets, written as PNGs (build/screenshots/meta/) and checked for what a player would
 // see: a real picture, no missing art or text, and buttons a thumb can hit.
-#include "../app/RecordingAudio.h"
+#include "ScriptedLottery.h"
+#include "ShotChecks.h"
 
 #include "SdlPlatform.h"
 #include "app/ChooseLevelScene.h"
@@ -21,49 +22,19 @@
 #include "ui/LotteryLayer.h"
 #include "ui/LotteryRewardLayer.h"
 
-#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <set>
 
 using namespace eng;
 
 namespace {
 
-class ScriptedLottery : public LotteryLayer {
-  public:
-    static ScriptedLottery* create() { return createWithInit<ScriptedLottery>(); }
-    std::deque<int> next;
-    int getLotteryPos() override {
-        if (next.empty())
-            return LotteryLayer::getLotteryPos();
-        const int p = next.front();
-        next.pop_front();
-        return p;
-    }
-};
-
-class MetaShot : public ::testing::Test {
+class MetaShot : public MenuShotTest {
   protected:
     void SetUp() override {
-        saves = std::filesystem::temp_directory_path() / ("sk_meta_shot_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(saves);
-        std::filesystem::create_directories(SKARNWELL_SHOT_DIR);
-        FileUtils::getInstance()->setWritablePath(saves.string() + "/");
-        FileUtils::getInstance()->setSearchPaths({SKARNWELL_ASSETS});
-        AudioEngine::setInstance(&audio);
-        resetLogOnce();
-        setLogSink([this](LogLevel level, const std::string& line) {
-            if (level >= LogLevel::Warn)
-                problems.push_back(line);
-        });
-        PlatformConfig cfg;
-        cfg.headless = true;
-        platform.init(cfg, {});
-        if (!platform.hasGL())
-            GTEST_SKIP() << "no offscreen GL context on this machine";
-        TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
-        TextureCache::getInstance()->setThreaded(false);
+        startShots("meta_shot");
+        if (IsSkipped())
+            return;
         GameCalendar::setToday({2025, 6, 14});
         user = UserDataManager::getInstance();
         user->reload();
@@ -77,9 +48,7 @@ class MetaShot : public ::testing::Test {
         TextureCache::destroyInstance();
         NotificationCenter::destroyInstance();
         GameSkeletonCache::destoryGameSkeletonCache();
-        setLogSink(nullptr);
-        AudioEngine::setInstance(nullptr);
-        std::filesystem::remove_all(saves);
+        stopShots();
     }
 
     void openMenu() {
@@ -102,47 +71,17 @@ class MetaShot : public ::testing::Test {
         e->dispatchTouchEnded(1, p);
         Director::getInstance()->step(1);
     }
-    /// Writes the frame and checks it is a real, complete picture.
+    /// Writes the next frame and checks it is a real, complete picture.
     void capture(const std::string& name) {
         Director::getInstance()->step(1);
-        Image img;
-        ASSERT_TRUE(platform.readPixels(img));
-        ASSERT_EQ(img.width, 720);
-        writePng(img, std::string(SKARNWELL_SHOT_DIR) + "/" + name + ".png");
-        std::set<int> colours;
-        for (int y = 0; y < img.height; y += 5)
-            for (int x = 0; x < img.width; x += 5) {
-                const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
-                colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-            }
-        EXPECT_GT(colours.size(), 60u) << name;
-        std::string report;
-        for (const std::string& p : problems)
-            report += p + "\n";
-        EXPECT_EQ(report, "") << name;
-    }
-    /// A button fully on the screen and at least `minSide` points on its shorter side.
-    static void expectThumbTarget(const Node* button, float minSide, const char* what) {
-        ASSERT_NE(button, nullptr) << what;
-        const Size s = button->getContentSize();
-        const Vec2 a = button->convertToWorldSpace(Vec2(0, 0));
-        const Vec2 b = button->convertToWorldSpace(Vec2(s.width, s.height));
-        const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
-        EXPECT_GE(std::min(w, h), minSide) << what << " is " << w << " x " << h;
-        EXPECT_GE(std::min(a.x, b.x), 0) << what;
-        EXPECT_LE(std::max(a.x, b.x), 720) << what;
-        EXPECT_GE(std::min(a.y, b.y), 0) << what;
-        EXPECT_LE(std::max(a.y, b.y), 1280) << what;
+        MenuShotTest::capture(name);
     }
 
-    SdlPlatform platform;
-    RecordingAudio audio;
-    std::filesystem::path saves;
-    std::vector<std::string> problems;
     UserDataManager* user = nullptr;
 };
 
-constexpr float kThumb = 60;
+using shot::expectThumbTarget;
+using shot::kThumb;
 
 } // namespace
 
