@@ -1,6 +1,7 @@
 #include "battle/AutoPlayer.h"
 
 #include "common/GameInfo.h"
+#include "battle/CreateEnemyCtr.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -298,6 +299,8 @@ BattleSummary summarizeBattle() {
         return s;
     }
     FightLayer* battle = FightLayer::getInstance();
+    if (const CreateEnemyCtr* spawner = battle->getSpawner())
+        s.tutorialScript = g_GameInfo.gameMode != 2 && spawner->getScriptName() == CreateEnemyCtr::scriptPath(0);
     s.hp = battle->getRole()->getHp();
     s.maxHp = battle->getRole()->getMaxHp();
     if (battle->isBattleWon() && battle->isBattleOver()) s.outcome = "won";
@@ -312,7 +315,8 @@ std::string formatSummary(const BattleSummary& s) {
     std::snprintf(buf, sizeof buf,
                   "battle: %s\nlevel: %d (%s)\nframes: %llu\ndistance: %d\nscore: %d of %d\ncoins: %d\n"
                   "diamonds: %d\nkills: %d\nhp: %d of %d\n",
-                  s.outcome.c_str(), g_GameInfo.curLevel, g_GameInfo.gameMode == 2 ? "challenge" : "story",
+                  s.outcome.c_str(), g_GameInfo.curLevel,
+                  g_GameInfo.gameMode == 2 ? "challenge" : s.tutorialScript ? "story, tutorial script" : "story",
                   static_cast<unsigned long long>(s.frames), s.distance, s.score, s.maxScore, s.coins, s.diamonds,
                   s.kills, std::max(0, int(s.hp)), int(s.maxHp));
     return buf;

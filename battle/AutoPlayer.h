@@ -56,6 +56,7 @@ struct BattleSummary {
     int kills = 0;
     float hp = 0, maxHp = 0;
     uint64_t frames = 0;
+    bool tutorialScript = false; ///< a new player's story battle: the tutorial script played
 };
 
 BattleSummary summarizeBattle();

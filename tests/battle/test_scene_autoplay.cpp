@@ -3,6 +3,7 @@
 #include "app/LoadingLayer.h"
 #include "battle/AutoPlayer.h"
 #include "engine/SpriteFrameCache.h"
+#include "gamedata/UserDataManager.h"
 #include "player/Bullet.h"
 #include "player/BulletShooter.h"
 #include "player/RoleCar.h"
@@ -82,3 +83,29 @@ TEST_F(BattleTest, SummaryTellsTheOutcome) {
     battle->gameOver();
     EXPECT_EQ(summarizeBattle().outcome, "lost");
 }
+
+// Until the first level is won a story battle plays the tutorial script whatever level was
+// asked for; the summary says which was played.
+struct ScriptCase {
+    int completed, mode;
+    const char* line;
+};
+class SummaryScriptTest : public BattleTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(SummaryScriptTest, NamesTheScriptThatWasPlayed) {
+    std::filesystem::remove(dir / "userData.dat");
+    UserDataManager::getInstance()->reload();
+    UserDataManager::getInstance()->setCompleteLevel(GetParam().completed);
+    g_GameInfo.curLevel = 3;
+    g_GameInfo.gameMode = GetParam().mode;
+    buildBattle();
+    const std::string summary = formatSummary(summarizeBattle());
+    EXPECT_NE(summary.find(GetParam().line), std::string::npos) << summary;
+}
+INSTANTIATE_TEST_SUITE_P(Scripts, SummaryScriptTest,
+                         ::testing::Values(ScriptCase{0, 1, "level: 3 (story, tutorial script)\n"},
+                                           ScriptCase{1, 1, "level: 3 (story)\n"},
+                                           ScriptCase{0, 2, "level: 3 (challenge)\n"}),
+                         [](const ::testing::TestParamInfo<ScriptCase>& i) {
+                             return std::string(i.param.mode == 2 ? "Challenge" : i.param.completed ? "Story" : "NewPlayer");
+                         });
