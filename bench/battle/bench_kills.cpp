@@ -4,7 +4,8 @@
 // magnet and collected, and score labels floating up. A wave of 14 enemies (small cars, turret
 // cars, lit vans and trucks, a tanker) comes every 90 frames; what the guns leave is blown up
 // at once by a tank shell's burst 60 frames in, so each cycle has a peak of a dozen explosions
-// on one frame.
+// on one frame. Each runs with the battle's effects off (/0) and on (/1), so the difference is
+// what the effects cost in the same build.
 //   BM_KillWaveFrame             CPU per frame over whole cycles (drawing queued, not drawn)
 //   BM_KillWaveFrameAllocations  heap allocations per frame once pools and effects are warm
 //   BM_KillWavePeakFrame         the frame of the mass kill alone
@@ -17,6 +18,7 @@
 #include "NullRenderDevice.h"
 #include "SdlPlatform.h"
 #include "common/GameInfo.h"
+#include "battle/BattleFx.h"
 #include "battle/FightLayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -46,7 +48,9 @@ constexpr int kWave[] = {3001, 3005, 3011, 3015, 2004, 2005, 2007, 3002, 3012, 3
 
 class KillBench {
 public:
-    explicit KillBench(RenderDevice* device = nullptr) : bench_("kills", SKARNWELL_ASSETS, decodeImageSdl, device) {
+    KillBench(bool effects, RenderDevice* device = nullptr)
+        : bench_("kills", SKARNWELL_ASSETS, decodeImageSdl, device) {
+        BattleFx::setEnabled(effects);
         setLogLevel(LogLevel::Error);
         TecDataManager* tec = TecDataManager::getInstance();
         for (int id : {2011, 2012}) {
@@ -78,6 +82,7 @@ public:
         while (m_frame % kCycleFrames != 0) frame();
     }
     FightLayer* battle() const { return battle_; }
+    ~KillBench() { BattleFx::setEnabled(true); }
 
 private:
     void spawnWave() {
@@ -98,7 +103,7 @@ private:
 };
 
 void BM_KillWaveFrame(benchmark::State& state) {
-    KillBench bench;
+    KillBench bench(state.range(0) != 0);
     size_t enemies = 0, items = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -111,10 +116,10 @@ void BM_KillWaveFrame(benchmark::State& state) {
     state.counters["items_avg"] = double(items) / double(frames);
     state.counters["kills"] = double(g_GameInfo.killNum);
 }
-BENCHMARK(BM_KillWaveFrame)->Unit(benchmark::kMicrosecond)->Iterations(20 * kCycleFrames);
+BENCHMARK(BM_KillWaveFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(20 * kCycleFrames);
 
 void BM_KillWaveFrameAllocations(benchmark::State& state) {
-    KillBench bench;
+    KillBench bench(state.range(0) != 0);
     bench.toCycleStart();
     uint64_t frames = 0;
     g_allocs = 0;
@@ -126,10 +131,10 @@ void BM_KillWaveFrameAllocations(benchmark::State& state) {
     g_counting = false;
     state.counters["allocs_per_frame"] = frames ? double(g_allocs.load()) / double(frames) : 0;
 }
-BENCHMARK(BM_KillWaveFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(10 * kCycleFrames);
+BENCHMARK(BM_KillWaveFrameAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(10 * kCycleFrames);
 
 void BM_KillWavePeakFrame(benchmark::State& state) {
-    KillBench bench;
+    KillBench bench(state.range(0) != 0);
     size_t blasted = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,7 +146,7 @@ void BM_KillWavePeakFrame(benchmark::State& state) {
     }
     state.counters["enemies_blasted"] = double(blasted) / double(state.iterations());
 }
-BENCHMARK(BM_KillWavePeakFrame)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_KillWavePeakFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 void BM_KillWaveDrawnFrame(benchmark::State& state) {
     SdlPlatform platform;
@@ -152,7 +157,7 @@ void BM_KillWaveDrawnFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    KillBench bench(platform.device());
+    KillBench bench(state.range(0) != 0, platform.device());
     int drawCalls = 0;
     for (auto _ : state) {
         bench.frame();
@@ -205,7 +210,7 @@ private:
 
 void BM_KillWaveFill(benchmark::State& state) {
     FillCounter device;
-    KillBench bench(&device);
+    KillBench bench(state.range(0) != 0, &device);
     double total = 0, peak = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -219,9 +224,9 @@ void BM_KillWaveFill(benchmark::State& state) {
     state.counters["screens_avg"] = total / double(frames) / (720.0 * 1280.0);
     state.counters["screens_peak"] = peak / (720.0 * 1280.0);
 }
-BENCHMARK(BM_KillWaveFill)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames);
+BENCHMARK(BM_KillWaveFill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames);
 
-BENCHMARK(BM_KillWaveDrawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames)->UseRealTime();
+BENCHMARK(BM_KillWaveDrawnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(4 * kCycleFrames)->UseRealTime();
 
 } // namespace
 
