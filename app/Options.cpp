@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 namespace {
-bool toInt(const std::string& s, long lo, long hi, long& out) {
+// 64-bit on every platform: a seed reaches 2^32 - 1, past a 32-bit long (the browser's).
+bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno || *end || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -83,7 +84,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        long n = 0;
+        long long n = 0;
         if (a == "--headless") o.headless = true;
         else if (a == "--challenge") o.challenge = true;
         else if (a == "--autoplay") o.autoplay = true;
@@ -98,7 +99,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !toInt(v, 1, 25, n)) return fail("--level needs a level from 1 to 25");
             o.level = int(n);
         } else if (a == "--seed") {
-            if (!value(v) || !toInt(v, 0, 4294967295L, n)) return fail("--seed needs a whole number from 0 to 4294967295");
+            if (!value(v) || !toInt(v, 0, 4294967295LL, n)) return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = uint32_t(n);
         } else if (a == "--screenshot") {
             if (!value(v)) return fail("--screenshot needs a file name");

@@ -4,11 +4,12 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
-#include <sstream>
+#include <random>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,11 @@ struct Hasher {
     }
     void num(int64_t v) { bytes(&v, sizeof v); }
     // By bit pattern: a drift in the last place of a coordinate must show.
-    void real(float v) { num(int64_t(std::bit_cast<uint32_t>(v))); }
+    void real(float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        num(int64_t(bits));
+    }
     void text(const std::string& s) {
         num(int64_t(s.size()));
         bytes(s.data(), s.size());
@@ -40,20 +45,28 @@ void hashTree(Hasher& h, const eng::Node* n) {
     h.real(n->getScaleY());
     h.num(n->isVisible());
     h.num(n->getOpacity());
-    int64_t kept = 0;
-    for (const eng::Node* c : n->getChildren()) kept += c->isCosmetic() ? 0 : 1;
-    h.num(kept);
+    // In drawing order: the stored order waits for the next drawing to be sorted, and how many
+    // steps a drawing follows is the display's business, not the game's. What is only for show
+    // is left out.
+    std::vector<const eng::Node*> kids;
     for (const eng::Node* c : n->getChildren())
-        if (!c->isCosmetic()) hashTree(h, c);
+        if (!c->isCosmetic()) kids.push_back(c);
+    std::stable_sort(kids.begin(), kids.end(), [](const eng::Node* a, const eng::Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    h.num(int64_t(kids.size()));
+    for (const eng::Node* c : kids) hashTree(h, c);
 }
 
 } // namespace
 
 uint64_t runDigest(const eng::Node* root) {
     Hasher h;
-    std::ostringstream rng;
-    rng << eng::Random::engine();
-    h.text(rng.str());
+    // The generator's state through what it would draw next, from a copy: its text form is
+    // each standard library's own, so two builds with equal states would write it differently.
+    std::mt19937 rng = eng::Random::engine();
+    for (int i = 0; i < 624; ++i) h.num(int64_t(rng()));
     const GameInfo& g = g_GameInfo;
     for (int v : {g.curLevel, g.gameMode, g.diamondNum, g.moneyNum, g.score, g.maxScore, g.moveDis, g.killNum,
                   g.pendingSpeed, g.relifePrice, g.totalMoveDis, int(g.isSprint), int(g.isStarted),

@@ -17,12 +17,11 @@
 #include "engine/FileUtils.h"
 #include "engine/InputMapper.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/RenderDevice.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/FocusNavigator.h"
-#include "SdlAudioEngine.h"
-#include "SdlPlatform.h"
 
 #include <chrono>
 #include <cstdio>
@@ -176,7 +175,8 @@ int main(int argc, char** argv) {
     Random::seed(seed);
 
     AppDelegate app;
-    SdlPlatform platform;
+    std::unique_ptr<Platform> platformOwner = createPlatform();
+    Platform& platform = *platformOwner;
     PlatformConfig cfg;
     cfg.headless = opt.headless;
     const std::string settingsPath = saveDir + window_settings::kFileName;
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     cb.enterBackground = [&] { app.applicationDidEnterBackground(); };
     cb.enterForeground = [&] { app.applicationWillEnterForeground(); };
     platform.init(cfg, cb);
-    TextureCache::getInstance()->setImageDecoder(decodeImageSdl);
+    TextureCache::getInstance()->setImageDecoder(platform.imageDecoder());
     // Replayable runs: loads finish on a fixed frame, however fast the loader thread is, so
     // the battle starts on the same frame every time.
     TextureCache::getInstance()->setDeterministic(platform.isHeadless() || opt.seed.has_value() || replaying ||
@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    auto audio = std::make_unique<SdlAudioEngine>();
-    if (audio->init()) AudioEngine::setInstance(audio.get());
+    std::unique_ptr<AudioEngine> audio = platform.createAudioEngine();
+    if (audio) AudioEngine::setInstance(audio.get());
 
     Director* d = Director::getInstance();
     EventDispatcher* events = d->getEventDispatcher();

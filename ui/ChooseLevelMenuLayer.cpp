@@ -58,9 +58,9 @@ bool ChooseLevelMenuLayer::init() {
         {kEquBtn, &ChooseLevelMenuLayer::clickEquBtn},           {kShopBtn, &ChooseLevelMenuLayer::clickShopBtn},
         {kLotteryBtn, &ChooseLevelMenuLayer::clickLotteryBtn},   {kHardBtn, &ChooseLevelMenuLayer::clickChangeHardBtn},
     };
-    for (const auto& [tag, handler] : handlers)
-        if (ui::Button* b = getButton(tag))
-            b->addTouchEventListener([this, handler](Ref* s, ui::TouchEventType t) { (this->*handler)(s, t); });
+    for (const auto& entry : handlers)
+        if (ui::Button* b = getButton(entry.first))
+            b->addTouchEventListener([this, handler = entry.second](Ref* s, ui::TouchEventType t) { (this->*handler)(s, t); });
     if (ui::Button* add = getButton(kAddBtn)) add->setVisible(false);
 
     m_hardBtn = getButton(kHardBtn);

@@ -247,6 +247,12 @@ void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
     finishTouch(id, p, true);
 }
 
+bool EventDispatcher::hasKeyListeners() {
+    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard))
+        if (static_cast<EventListenerKeyboard*>(l)->onKeyPressed) return true;
+    return false;
+}
+
 void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
     notify({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, k});
     auto list = sortedListeners(EventListener::Type::Keyboard);

@@ -206,6 +206,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (afterSave_) afterSave_(path);
     return true;
 }
 

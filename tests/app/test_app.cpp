@@ -11,10 +11,12 @@
 #include "app/LoadingLayer.h"
 #include "common/Notifications.h"
 #include "app/Options.h"
+#include "app/RunDigest.h"
 #include "battle/CreateEnemyCtr.h"
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Random.h"
 #include "gamedata/UserDataManager.h"
 
 #include <filesystem>
@@ -205,7 +207,40 @@ TEST_F(AppTest, AChallengeOnAFreshProfilePlaysTheRealLevelScripts) {
     g_GameInfo = saved;
 }
 
+TEST(RunDigestTest, FollowsTheStateNotWhetherAFrameWasDrawn) {
+    // Children are sorted into drawing order when drawn; a run that drew after fewer steps
+    // (the browser's display) is still the same run.
+    auto tree = [] {
+        Node* root = Node::create();
+        root->retain();
+        for (int z : {5, 0, 5, -1}) {
+            Node* c = Node::create();
+            c->setPosition(float(z * 10), 3);
+            root->addChild(c, z);
+        }
+        return root;
+    };
+    Node* a = tree();
+    Node* b = tree();
+    b->sortAllChildren();
+    EXPECT_EQ(runDigest(a), runDigest(b));
+    b->getChildren()[1]->setPositionX(0.5f);
+    EXPECT_NE(runDigest(a), runDigest(b));
+    // The generator's state counts, and reading it draws nothing.
+    Random::seed(3);
+    const uint64_t before = runDigest(a);
+    EXPECT_EQ(runDigest(a), before);
+    Random::randomInt(0, 9);
+    EXPECT_NE(runDigest(a), before);
+    a->release();
+    b->release();
+}
+
+// Seeds past 2^31 fit on every platform, a 32-bit long among them.
 TEST(Options, SwitchesParseAndBadOnesFail) {
+    ParseResult top = parseOptions({"--seed", "4294967295"});
+    ASSERT_TRUE(top.ok) << top.error;
+    EXPECT_EQ(*top.options.seed, 4294967295u);
     ParseResult ok = parseOptions({"--headless", "--frames", "30", "--seed", "7", "--level", "3", "--challenge"});
     ASSERT_TRUE(ok.ok) << ok.error;
     EXPECT_TRUE(ok.options.headless);
@@ -221,7 +256,7 @@ TEST(Options, SwitchesParseAndBadOnesFail) {
     EXPECT_EQ(desktop.options.recordFile, "run.skreplay");
     EXPECT_TRUE(parseOptions({"--replay", "run.skreplay", "--headless", "--frames", "9"}).ok);
     for (auto bad : std::vector<std::vector<std::string>>{
-             {"--fly"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--level", "26"}, {"--seed", "-1"},
+             {"--fly"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--level", "26"}, {"--seed", "-1"}, {"--seed", "4294967296"},
              {"--screenshot"}, {"--frames", "--headless"}, {"--gallery", "--level", "3"}, {"--challenge", "--gallery"},
              {"--record"}, {"--replay"},
              // A recording decides how its run starts and plays.

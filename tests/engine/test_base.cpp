@@ -3,7 +3,10 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 
+#include <bit>
+#include <climits>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -62,14 +65,20 @@ TEST(FileUtils, AtomicWriteReplacesAndFailureKeepsOldFile) {
     std::filesystem::create_directories(dir);
     std::string path = (dir / "save.dat").string();
     FileUtils* fu = FileUtils::getInstance();
+    // The hook (the browser copies its storage out then) hears each save that went through.
+    std::vector<std::string> saved;
+    fu->setAfterSaveHook([&](const std::string& p) { saved.push_back(p); });
     ASSERT_TRUE(fu->writeFileAtomically(path, "old", 3));
     ASSERT_TRUE(fu->writeFileAtomically(path, "newer", 5));
+    EXPECT_EQ(saved, (std::vector<std::string>{path, path}));
     std::vector<uint8_t> data;
     ASSERT_TRUE(fu->readWholeFile(path, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), "newer");
     // A folder in the temporary file's place makes the write fail: the old file must survive.
     std::filesystem::create_directories(path + ".tmp");
     EXPECT_FALSE(fu->writeFileAtomically(path, "lost", 4));
+    EXPECT_EQ(saved.size(), 2u);
+    fu->setAfterSaveHook(nullptr);
     ASSERT_TRUE(fu->readWholeFile(path, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), "newer");
     std::filesystem::remove_all(dir);
@@ -141,6 +150,31 @@ TEST(Random, IntegerRangesIncludeBothEndsAndSeedReplays) {
     int a = Random::randomInt(0, 1000000);
     Random::seed(42);
     EXPECT_EQ(Random::randomInt(0, 1000000), a);
+}
+
+// The draws are written out rather than left to the standard library, so the desktop and
+// the browser builds (two different libraries) replay a seed alike. These numbers are what
+// seed 7 gives, bit for bit, on every platform.
+TEST(Random, SeedGivesTheSameDrawsOnEveryPlatform) {
+    Random::seed(7);
+    const int ints[] = {Random::randomInt(1, 3), Random::randomInt(0, 1000000), Random::randomInt(-5, 5),
+                        Random::randomInt(INT_MIN, INT_MAX), Random::randomInt(1, 25)};
+    EXPECT_THAT(ints, ::testing::ElementsAre(1, 227339, 3, -777508362, 11));
+    const float reals[] = {Random::randomFloat(-3.5f, 7.25f), Random::minus1To1(), Random::zeroTo1()};
+    EXPECT_EQ(std::bit_cast<uint32_t>(reals[0]), 0x40e08238u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(reals[1]), 0x3ee4d410u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(reals[2]), 0x3ee9426du);
+    // Reversed ends and a single value.
+    Random::seed(1);
+    for (int i = 0; i < 200; ++i) {
+        const int v = Random::randomInt(9, -9);
+        ASSERT_GE(v, -9);
+        ASSERT_LE(v, 9);
+        ASSERT_EQ(Random::randomInt(4, 4), 4);
+        const float f = Random::zeroTo1();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+    }
 }
 
 TEST(Ref, AutoreleasePoolReleasesUnlessRetained) {

@@ -2,6 +2,7 @@
 
 #include "GLRenderDevice.h"
 #include "NullRenderDevice.h"
+#include "SdlAudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
@@ -247,6 +248,16 @@ WindowPlace SdlPlatform::windowPlace() const {
 int SdlPlatform::gamepadCount() const { return int(impl_->pads.size()); }
 
 bool SdlPlatform::readPixels(Image& out) { return impl_->device && impl_->device->readPixels(out); }
+
+ImageDecoder SdlPlatform::imageDecoder() const { return decodeImageSdl; }
+
+std::unique_ptr<AudioEngine> SdlPlatform::createAudioEngine() {
+    auto audio = std::make_unique<SdlAudioEngine>();
+    if (!audio->init()) return nullptr;
+    return audio;
+}
+
+std::unique_ptr<Platform> createPlatform() { return std::make_unique<SdlPlatform>(); }
 
 static KeyCode keyOf(SDL_Keycode k) {
     switch (k) {

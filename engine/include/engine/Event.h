@@ -127,6 +127,10 @@ public:
     int addInputObserver(std::function<void(const InputEvent&)> fn);
     void removeInputObserver(int handle);
 
+    /// Whether a key pressed now would reach a listener (in the browser, the back gesture
+    /// leaves the page when nothing in the game would hear it).
+    bool hasKeyListeners();
+
     /// Touches currently down (ids).
     size_t activeTouchCount() const { return touches_.size(); }
     /// Whether touch `id` is down.

@@ -3,6 +3,7 @@
 // storage underneath). Asset names are relative to the search paths.
 #include "engine/Value.h"
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     /// Replaces `path` atomically: writes a temporary file beside it, flushes, renames.
     /// On failure the old file is untouched and false is returned.
     bool writeFileAtomically(const std::string& path, const void* data, size_t size) const;
+    /// Runs after every file writeFileAtomically replaced (the browser copies its storage out to
+    /// the page's persistent store then). Empty: nothing runs.
+    void setAfterSaveHook(std::function<void(const std::string& path)> hook) { afterSave_ = std::move(hook); }
     /// The temporary file writeFileAtomically uses for `path`.
     static std::string temporaryPathFor(const std::string& path);
     /// Removes the temporary file a save of `path` killed mid-write left behind (the old file
@@ -63,6 +67,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::map<std::string, std::string> lookup_;
     mutable std::string writablePath_;
+    std::function<void(const std::string&)> afterSave_;
 };
 
 } // namespace eng

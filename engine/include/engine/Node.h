@@ -42,6 +42,8 @@ public:
     Node* getParent() const { return parent_; }
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    /// When the node last joined or moved within its parent: drawing order among equal depths.
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
     void reorderChild(Node* child, int localZ);
 
     int getTag() const { return tag_; }

@@ -28,6 +28,12 @@ public:
     static float cosmeticFloat(float lo, float hi);
     /// Uniform integer in [lo, hi], both ends included, from the show generator.
     static int cosmeticInt(int lo, int hi);
+
+private:
+    /// Uniform integer in [0, n), n > 0.
+    static uint32_t below(uint32_t n);
+    /// Uniform float in [0, 1).
+    static float canonical();
 };
 
 } // namespace eng
