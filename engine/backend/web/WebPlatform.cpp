@@ -15,12 +15,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 // The page's side of the platform (library_skarnwell.js).
 extern "C" {
@@ -57,6 +59,7 @@ struct WebPlatform::Impl {
     bool mouseDown = false;
     bool hidden = false;
     bool firstFrameShown = false;
+    uint64_t draws = 0;
     std::function<bool()> step;
     std::function<void()> draw;
     FramePacer pacer;
@@ -104,6 +107,7 @@ struct WebPlatform::Impl {
                 return;
             }
         draw();
+        ++draws;
         if (!firstFrameShown) {
             firstFrameShown = true;
             skarnwell_web_first_frame();
@@ -324,6 +328,26 @@ EMSCRIPTEN_KEEPALIVE int skarnwell_web_back(void) {
 
 /// Steps run since start (tests and the page's own status line).
 EMSCRIPTEN_KEEPALIVE double skarnwell_web_frames(void) { return double(eng::Director::getInstance()->getTotalFrames()); }
+
+/// Frames drawn since start: the page's frame rate.
+EMSCRIPTEN_KEEPALIVE double skarnwell_web_draws(void) { return eng::s_impl ? double(eng::s_impl->draws) : 0; }
+
+/// The types of the nodes that show in the running scene, each once, space-separated, as the
+/// compiler names them ("9HomeScene 9HomeLayer ..."), for tests to tell the screens apart.
+EMSCRIPTEN_KEEPALIVE const char* skarnwell_web_shown_types(void) {
+    static std::string out;
+    out.clear();
+    std::vector<std::string> seen;
+    std::function<void(const eng::Node*)> walk = [&](const eng::Node* n) {
+        if (!n->isVisible()) return;
+        std::string t = typeid(*n).name();
+        if (std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+        for (const eng::Node* c : n->getChildren()) walk(c);
+    };
+    if (const eng::Scene* s = eng::Director::getInstance()->getRunningScene()) walk(s);
+    for (const std::string& t : seen) out += (out.empty() ? "" : " ") + t;
+    return out.c_str();
+}
 
 /// The running scene's type, as the compiler names it ("9HomeScene"), for tests.
 EMSCRIPTEN_KEEPALIVE const char* skarnwell_web_scene(void) {

@@ -133,6 +133,7 @@ var SkarnwellLibrary = {
     // One copy at a time; saves made meanwhile go out with one more copy after it.
     if (SK.syncing) { SK.syncAgain = true; return; }
     SK.syncing = true;
+    Module['skarnwellStoring'] = true;
     FS.syncfs(false, function(err) {
       SK.syncing = false;
       if (err) SK.warnOnce('sync', 'the saves could not be stored in the browser (' + err + ')');
@@ -140,7 +141,9 @@ var SkarnwellLibrary = {
         SK.syncAgain = false;
         _skarnwell_web_persist();
       } else {
+        // For the page and its tests: how many copies went out, and none is under way.
         Module['skarnwellStored'] = (Module['skarnwellStored'] || 0) + 1;
+        Module['skarnwellStoring'] = false;
       }
     });
   },

@@ -10,7 +10,7 @@ target_link_options(engine_platform_web INTERFACE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]
+  -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,ccall]
   -sENVIRONMENT=web -sMINIFY_HTML=0)
 # The page's scripts are read at link time: a change to one links again.
 set_property(TARGET engine_platform_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
