@@ -60,6 +60,7 @@ struct WebPlatform::Impl {
     bool hidden = false;
     bool firstFrameShown = false;
     uint64_t draws = 0;
+    double busyMs = 0; ///< time spent stepping and drawing, for the page's own frame cost
     std::function<bool()> step;
     std::function<void()> draw;
     FramePacer pacer;
@@ -100,6 +101,11 @@ struct WebPlatform::Impl {
         }
         const int due = pacer.advance(now);
         if (due == 0) return; // the canvas keeps the last drawing
+        struct Busy {
+            double& total;
+            double start = emscripten_get_now();
+            ~Busy() { total += emscripten_get_now() - start; }
+        } busy{busyMs};
         for (int i = 0; i < due; ++i)
             if (!step()) {
                 emscripten_cancel_main_loop();
@@ -331,6 +337,10 @@ EMSCRIPTEN_KEEPALIVE double skarnwell_web_frames(void) { return double(eng::Dire
 
 /// Frames drawn since start: the page's frame rate.
 EMSCRIPTEN_KEEPALIVE double skarnwell_web_draws(void) { return eng::s_impl ? double(eng::s_impl->draws) : 0; }
+
+/// Milliseconds spent stepping and drawing since start (WebGL's own work in the browser's GPU
+/// process is not in it).
+EMSCRIPTEN_KEEPALIVE double skarnwell_web_busy_ms(void) { return eng::s_impl ? eng::s_impl->busyMs : 0; }
 
 /// The types of the nodes that show in the running scene, each once, space-separated, as the
 /// compiler names them ("9HomeScene 9HomeLayer ..."), for tests to tell the screens apart.
