@@ -248,8 +248,10 @@ void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
 }
 
 bool EventDispatcher::hasKeyListeners() {
-    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard))
-        if (static_cast<EventListenerKeyboard*>(l)->onKeyPressed) return true;
+    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard)) {
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        if (k->onKeyPressed || k->onKeyReleased) return true;
+    }
     return false;
 }
 

@@ -182,6 +182,27 @@ TEST_F(EngineTest, TouchesGoTopFirstAndSwallowingStopsThem) {
     EXPECT_EQ(got, (std::vector<std::string>{"top:began"}));
 }
 
+TEST_F(EngineTest, KeyListenersCountOnlyWhileTheirNodeShows) {
+    // The browser's back gesture stays in the game only while something would hear the key.
+    EventDispatcher* ev = Director::getInstance()->getEventDispatcher();
+    EXPECT_FALSE(ev->hasKeyListeners());
+    Node* menu = Node::create();
+    scene->addChild(menu);
+    std::vector<KeyCode> released;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode k) { released.push_back(k); };
+    menu->addEventListener(keys);
+    EXPECT_TRUE(ev->hasKeyListeners());
+    ev->dispatchKey(KeyCode::Back, true);
+    ev->dispatchKey(KeyCode::Back, false);
+    EXPECT_EQ(released, std::vector<KeyCode>{KeyCode::Back});
+    menu->setVisible(false);
+    EXPECT_FALSE(ev->hasKeyListeners());
+    menu->setVisible(true);
+    menu->removeFromParent();
+    EXPECT_FALSE(ev->hasKeyListeners());
+}
+
 TEST_F(EngineTest, SceneReplacementHappensAtTheNextFrame) {
     Scene* next = Scene::create();
     director()->replaceScene(next);

@@ -108,14 +108,24 @@ async function shoot(page, analyzer, name, viewport) {
   return file;
 }
 
+/// Sets the page's size and waits until the canvas has taken it (and a few frames are drawn).
+async function resize(page, viewport) {
+  await page.setViewport(viewport);
+  await page.waitForFunction((w) => {
+    const c = document.getElementById('canvas');
+    return c.clientWidth === w && c.width > 0;
+  }, {timeout: 10000}, viewport.width);
+  const drawn = await page.evaluate(() => Module._skarnwell_web_draws());
+  await page.waitForFunction((d) => Module._skarnwell_web_draws() > d + 3, {timeout: 10000}, drawn);
+}
+
 /// Every viewport in turn, without reloading: the canvas follows the page's size.
 async function shootAllSizes(page, analyzer, name) {
   for (const v of [...PHONES, DESKTOP]) {
-    await page.setViewport(v);
-    await sleep(400); // a few frames at the new size
+    await resize(page, v);
     await shoot(page, analyzer, name, v);
   }
-  await page.setViewport(PHONES[0]);
+  await resize(page, PHONES[0]);
 }
 
 /// What the desktop build says of the same seeded level, headless, from a fresh profile.
@@ -154,8 +164,7 @@ async function main() {
     executablePath: CHROMIUM,
     headless: true,
     // Software WebGL: these machines have no GPU.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--mute-audio'],
   });
   const analyzer = await browser.newPage();
   try {
@@ -170,15 +179,40 @@ async function main() {
       await sleep(300);
       await shootAllSizes(title, analyzer, 'title');
     });
-    await check('tapping PLAY opens the level map', async () => {
+    await check('a hidden tab stops the game and a shown one goes on', async () => {
+      const setHidden = (hidden) => title.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      await sleep(200);
+      const stopped = await frames(title);
+      await sleep(800);
+      assert.equal(await frames(title), stopped, 'the game stepped while the tab was hidden');
+      await setHidden(false);
+      await waitFor(title, 'the game going on', async () => (await frames(title)) > stopped + 10, 5000);
+    });
+    await check('tapping PLAY opens the level map, and the first touch lets the page be heard', async () => {
+      assert.equal(await title.evaluate(() => Module.skarnwellAudioState()), 'suspended', 'sound before any touch');
       const play = await nodeAt(title, 'play_btn');
       assert.ok(play, 'no PLAY button');
       await title.touchscreen.tap(play.x, play.y);
-      await waitFor(title, 'the level map', async () => /ChooseLevelScene/.test(await shownTypes(title)), 10000);
+      await waitFor(title, 'the sound resumed', async () => (await title.evaluate(() => Module.skarnwellAudioState())) === 'running', 5000);
+      await waitFor(title, 'the level map', async () => /ChooseLevelScene/.test(await shownTypes(title)), 20000);
       // Its loading cover goes once the map's pictures are in.
       const shown = await frames(title);
       await waitFor(title, 'the map drawn', async () => (await frames(title)) > shown + 120, 20000);
       await shootAllSizes(title, analyzer, 'map');
+    });
+    await check("the back gesture is the game's back key on the map, and the page stays", async () => {
+      const before = title.url();
+      await title.goBack();
+      await sleep(500);
+      assert.equal(title.url(), before);
+      assert.ok(/ChooseLevelScene/.test(await shownTypes(title)), 'the map is gone');
+      const shown = await frames(title);
+      await waitFor(title, 'the map going on', async () => (await frames(title)) > shown + 10, 5000);
     });
     await first.close();
 

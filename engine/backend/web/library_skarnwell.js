@@ -124,6 +124,8 @@ var SkarnwellLibrary = {
     ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
       window.addEventListener(type, SK.onFirstGesture, true);
     });
+    // Whether the page may be heard yet ('suspended' until the first gesture), for tests.
+    Module['skarnwellAudioState'] = function() { return SK.ctx ? SK.ctx.state : 'none'; };
     // A tab being closed or hidden gets one more chance to store the saves.
     window.addEventListener('pagehide', function() { _skarnwell_web_persist(); });
   },
