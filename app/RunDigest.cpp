@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
@@ -22,11 +23,7 @@ struct Hasher {
     }
     void num(int64_t v) { bytes(&v, sizeof v); }
     // By bit pattern: a drift in the last place of a coordinate must show.
-    void real(float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        num(int64_t(bits));
-    }
+    void real(float v) { num(int64_t(std::bit_cast<uint32_t>(v))); }
     void text(const std::string& s) {
         num(int64_t(s.size()));
         bytes(s.data(), s.size());

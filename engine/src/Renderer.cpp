@@ -17,8 +17,7 @@ Renderer* Renderer::getInstance() {
 template <class T>
 void Renderer::FrameArray<T>::grow(size_t need) {
     size_t cap = std::max<size_t>({need, cap_ * 2, 1024});
-    // Left unfilled: everything up to size_ is copied in, the rest is written before it is read.
-    std::unique_ptr<T[]> fresh(new T[cap]);
+    auto fresh = std::make_unique_for_overwrite<T[]>(cap);
     if (size_) std::memcpy(fresh.get(), data_.get(), size_ * sizeof(T));
     data_ = std::move(fresh);
     cap_ = cap;

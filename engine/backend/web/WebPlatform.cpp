@@ -7,6 +7,7 @@
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/FramePacer.h"
+#include "engine/InputMapper.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -57,6 +58,8 @@ struct WebPlatform::Impl {
     /// as the desktop ignores all but one.
     long finger = -1;
     bool mouseDown = false;
+    bool liveInput = true;
+    InputMapper* mapper = nullptr;
     bool hidden = false;
     bool firstFrameShown = false;
     uint64_t draws = 0;
@@ -132,7 +135,7 @@ constexpr int kMouseId = 0;
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     WebPlatform::Impl* p = s_impl;
-    if (!p) return EM_FALSE;
+    if (!p || !p->liveInput) return EM_FALSE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -157,7 +160,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     WebPlatform::Impl* p = s_impl;
-    if (!p) return EM_FALSE;
+    if (!p || !p->liveInput) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         if (e->button != 0 || p->finger != -1) return EM_FALSE;
         p->mouseDown = true;
@@ -178,8 +181,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return EM_FALSE;
 }
 
-KeyCode keyOf(const EmscriptenKeyboardEvent* e) {
-    const std::string k = e->key;
+KeyCode keyOf(const std::string& k) {
     if (k == "Escape" || k == "Backspace" || k == "GoBack" || k == "BrowserBack") return KeyCode::Back;
     if (k == "Enter") return KeyCode::Enter;
     if (k == " ") return KeyCode::Space;
@@ -190,15 +192,38 @@ KeyCode keyOf(const EmscriptenKeyboardEvent* e) {
     return KeyCode::Other;
 }
 
+/// The same keys as the desktop's: Space the finger, Enter a press of the focused button,
+/// Escape and Backspace the back key, the arrows and A/D/W/S steering or moving the focus, Tab
+/// and Shift+Tab stepping through the buttons.
+bool controlOf(const EmscriptenKeyboardEvent* e, Control& out) {
+    const std::string k = e->key;
+    if (k == " ") out = Control::Finger;
+    else if (k == "Enter") out = Control::Press;
+    else if (k == "Escape" || k == "Backspace" || k == "GoBack" || k == "BrowserBack") out = Control::Back;
+    else if (k == "ArrowLeft" || k == "a" || k == "A") out = Control::Left;
+    else if (k == "ArrowRight" || k == "d" || k == "D") out = Control::Right;
+    else if (k == "ArrowUp" || k == "w" || k == "W") out = Control::Up;
+    else if (k == "ArrowDown" || k == "s" || k == "S") out = Control::Down;
+    else if (k == "Tab") out = e->shiftKey ? Control::Previous : Control::Next;
+    else return false;
+    return true;
+}
+
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    const KeyCode k = keyOf(e);
-    if (k == KeyCode::Other) return EM_FALSE; // the browser's own shortcuts keep working
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (!e->repeat) events()->dispatchKey(k, true);
-    } else {
-        events()->dispatchKey(k, false);
+    WebPlatform::Impl* p = s_impl;
+    // The browser's own shortcuts (Ctrl+R, F5, ...) keep working.
+    if (!p || !p->liveInput || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (p->mapper) {
+        Control c;
+        if (!controlOf(e, c)) return EM_FALSE;
+        p->mapper->control(c, down, e->repeat != 0);
+        return EM_TRUE; // no page scroll, and Backspace never navigates away
     }
-    return EM_TRUE; // no page scroll, and Backspace never navigates away
+    const KeyCode k = keyOf(e->key);
+    if (k == KeyCode::Other) return EM_FALSE;
+    if (!e->repeat || !down) events()->dispatchKey(k, down);
+    return EM_TRUE;
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
@@ -213,6 +238,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (hidden == p->hidden) return EM_FALSE;
     p->hidden = hidden;
     skarnwell_web_set_paused(hidden ? 1 : 0);
+    // Keys held when the tab went away are let go, as a window losing focus does.
+    if (hidden && p->mapper) p->mapper->releaseAll();
     if (hidden && p->cb.enterBackground) p->cb.enterBackground();
     if (!hidden && p->cb.enterForeground) p->cb.enterForeground();
     return EM_FALSE;
@@ -241,6 +268,15 @@ WebPlatform::~WebPlatform() {
 }
 
 RenderDevice* WebPlatform::device() const { return impl_->device; }
+void WebPlatform::setInputMapper(InputMapper* mapper) { impl_->mapper = mapper; }
+void WebPlatform::setLiveInput(bool on) { impl_->liveInput = on; }
+
+WindowPlace WebPlatform::windowPlace() const {
+    WindowPlace place;
+    place.width = int(std::lround(impl_->cssW));
+    place.height = int(std::lround(impl_->cssH));
+    return place;
+}
 bool WebPlatform::hasGL() const { return impl_->glDevice != nullptr; }
 bool WebPlatform::readPixels(Image& out) { return impl_->device && impl_->device->readPixels(out); }
 ImageDecoder WebPlatform::imageDecoder() const { return decodeImageStb; }
@@ -326,9 +362,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int skarnwell_web_back(void) {
     if (!eng::s_impl) return 0;
     eng::EventDispatcher* ev = eng::events();
-    if (!ev->hasKeyListeners()) return 0;
-    ev->dispatchKey(eng::KeyCode::Back, true);
-    ev->dispatchKey(eng::KeyCode::Back, false);
+    if (!eng::s_impl->liveInput || !ev->hasKeyListeners()) return 0;
+    if (eng::InputMapper* mapper = eng::s_impl->mapper) {
+        mapper->control(eng::Control::Back, true);
+        mapper->control(eng::Control::Back, false);
+    } else {
+        ev->dispatchKey(eng::KeyCode::Back, true);
+        ev->dispatchKey(eng::KeyCode::Back, false);
+    }
     return 1;
 }
 

@@ -17,6 +17,10 @@ public:
     ~WebPlatform() override;
     bool init(const PlatformConfig& cfg, const PlatformCallbacks& cb) override;
     void run(const std::function<bool()>& step, const std::function<void()>& draw) override;
+    void setInputMapper(InputMapper* mapper) override;
+    void setLiveInput(bool on) override;
+    /// The canvas's size in CSS pixels; a page has no place on the screen of its own.
+    WindowPlace windowPlace() const override;
     RenderDevice* device() const override;
     bool isHeadless() const override { return false; }
     bool hasGL() const override;
