@@ -34,12 +34,12 @@ bool parseFrameList(const std::string& text, std::vector<int>& out) {
             first = range.substr(0, dash);
             last = range.substr(dash + 1);
         }
-        long a = 0, b = 0, step = 0;
+        long long a = 0, b = 0, step = 0;
         if (!toInt(first, 1, INT_MAX, a) || !toInt(last, a, INT_MAX, b) || !toInt(stepText, 1, INT_MAX, step))
             return false;
         // A list that names a million frames is a typing slip, not a sequence to write.
         if ((b - a) / step > 100000) return false;
-        for (long f = a; f <= b; f += step) {
+        for (long long f = a; f <= b; f += step) {
             if (!out.empty() && f <= out.back()) return false;
             out.push_back(int(f));
         }
