@@ -151,11 +151,12 @@ function paid(profile, report) {
   return [...out];
 }
 
-/// The lines a direct battle prints when it ends, from "battle:" to "state:".
+/// The lines a direct battle prints when it ends, from "battle:" to "state:", less how fast it
+/// ran (the desktop says that on standard error, the page in the same console).
 function battleReport(lines) {
   const from = lines.findIndex((l) => /^battle: /.test(l));
   const to = lines.findIndex((l) => /^state: /.test(l));
-  return from >= 0 && to > from ? lines.slice(from, to + 1) : null;
+  return from >= 0 && to > from ? lines.slice(from, to + 1).filter((l) => !/^speed: /.test(l)) : null;
 }
 
 async function main() {
