@@ -43,6 +43,8 @@ Renderer::Cmd* Renderer::openGeometry(float globalZ, Texture2D* tex, BlendFunc b
     c.kind = kind;
     c.texKey = tex;
     c.state = DrawState{handle, blend, shader, alphaThreshold};
+    c.mixable = maskDepth_ == 0 && (shader == ShaderKind::Normal || shader == ShaderKind::Flash) &&
+                (blend == BlendFunc::alpha() || blend == BlendFunc::additive());
     c.firstVert = int(verts_.size());
     c.vertCount = vertCount;
     c.firstIndex = int(indices_.size());
@@ -52,17 +54,29 @@ Renderer::Cmd* Renderer::openGeometry(float globalZ, Texture2D* tex, BlendFunc b
 
 void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads,
                         int count, float alphaThreshold) {
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
     if (count <= 0) return;
-    Quad* out = allocQuads(globalZ, tex, blend, shader, count, alphaThreshold);
+    const Cmd* c = openGeometry(globalZ, tex, blend, shader, alphaThreshold, Kind::Quads, count * 4);
+    Vertex* out = verts_.extend(size_t(count) * 4);
     std::memcpy(static_cast<void*>(out), quads, sizeof(Quad) * size_t(count));
+    if (c->mixable) markLook(*c, out, count * 4);
 }
 
-Quad* Renderer::allocQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, int count,
-                           float alphaThreshold) {
-    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
-    if (count <= 0) return nullptr;
-    openGeometry(globalZ, tex, blend, shader, alphaThreshold, Kind::Quads, count * 4);
-    return reinterpret_cast<Quad*>(verts_.extend(size_t(count) * 4));
+void Renderer::markLook(const Cmd& c, Vertex* v, int n) {
+    if (c.state.shader == ShaderKind::Flash) {
+        // The flash's colour is its lift towards white: out = picture * (1 - lift) + lift.
+        for (int i = 0; i < n; ++i) {
+            v[i].liftR = v[i].r, v[i].liftG = v[i].g, v[i].liftB = v[i].b;
+            v[i].r = uint8_t(255 - v[i].r), v[i].g = uint8_t(255 - v[i].g), v[i].b = uint8_t(255 - v[i].b);
+            v[i].additive = c.state.blend == BlendFunc::additive() ? 255 : 0;
+        }
+        return;
+    }
+    const uint8_t add = c.state.blend == BlendFunc::additive() ? 255 : 0;
+    for (int i = 0; i < n; ++i) {
+        v[i].liftR = v[i].liftG = v[i].liftB = 0;
+        v[i].additive = add;
+    }
 }
 
 void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
@@ -88,14 +102,18 @@ void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, Shad
         c->indexCount = 0;
     }
     int base = int(verts_.size()) - c->firstVert;
-    std::memcpy(verts_.extend(size_t(vertCount)), verts, sizeof(Vertex) * size_t(vertCount));
-    uint16_t* out = indices_.extend(size_t(indexCount));
-    for (int i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
+    Vertex* out = verts_.extend(size_t(vertCount));
+    std::memcpy(static_cast<void*>(out), verts, sizeof(Vertex) * size_t(vertCount));
+    if (c->mixable) markLook(*c, out, vertCount);
+    uint16_t* outIdx = indices_.extend(size_t(indexCount));
+    for (int i = 0; i < indexCount; ++i) outIdx[i] = uint16_t(base + indices[i]);
     c->indexCount += indexCount;
 }
 
 void Renderer::addStencil(float globalZ, StencilOp op, int level, bool inverted) {
     if (globalZ != globalZ) globalZ = 0;
+    if (op == StencilOp::BeginWrite) ++maskDepth_;
+    else if (op == StencilOp::BeginTest && maskDepth_ > 0) --maskDepth_;
     Cmd& c = cmds_.emplace_back();
     c.globalZ = globalZ;
     c.kind = Kind::Stencil;
@@ -107,6 +125,7 @@ void Renderer::addStencil(float globalZ, StencilOp op, int level, bool inverted)
 }
 
 void Renderer::discard() {
+    maskDepth_ = 0;
     cmds_.clear();
     verts_.clear();
     indices_.clear();
@@ -153,27 +172,37 @@ void Renderer::drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count) {
         const Cmd* look = nullptr;
         int first = 0, count = 0;
         bool indexed = false;
+        bool mixed = false; // holds looks only the mixed program draws together
     } b;
     batchIdx_.clear();
     auto submit = [&] {
         if (b.look && b.count) {
+            const DrawState mixed{b.look->state.texture, BlendFunc::premultiplied(), ShaderKind::Mixed, 0};
+            const DrawState& st = b.mixed ? mixed : b.look->state;
             if (b.indexed)
-                dev->drawTriangles(b.first, b.count, batchIdx_.data(), int(batchIdx_.size()), b.look->state);
+                dev->drawTriangles(b.first, b.count, batchIdx_.data(), int(batchIdx_.size()), st);
             else
-                dev->drawQuads(b.first, b.count / 4, b.look->state);
+                dev->drawQuads(b.first, b.count / 4, st);
         }
         b = Batch{};
         batchIdx_.clear();
     };
+    // A Flash piece is drawn by the mixed program even alone; others join it, or go plain.
+    auto needsMix = [](const Cmd& c) { return c.state.shader == ShaderKind::Flash || !(c.state.blend == BlendFunc::alpha()); };
     auto sameLook = [&](const Cmd& c) {
-        return b.look && b.look->texKey == c.texKey && b.look->state.texture == c.state.texture &&
-               b.look->state.blend == c.state.blend && b.look->state.shader == c.state.shader &&
+        if (!b.look || b.look->texKey != c.texKey || b.look->state.texture != c.state.texture) return false;
+        if (b.look->mixable && c.mixable) {
+            b.mixed = b.mixed || needsMix(c);
+            return true;
+        }
+        return b.look->state.blend == c.state.blend && b.look->state.shader == c.state.shader &&
                b.look->state.alphaThreshold == c.state.alphaThreshold;
     };
     auto open = [&](const Cmd& c, int first) {
         submit();
         b.look = &c;
         b.first = first;
+        b.mixed = c.mixable && needsMix(c);
     };
     const uint16_t* pattern = quadIndexPattern();
     for (size_t i = 0; i < count; ++i) {

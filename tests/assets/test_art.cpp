@@ -128,8 +128,10 @@ TEST(ArtAtlases, EverySheetIsWellFormedAndItsPageMatches) {
         EXPECT_EQ(s.meta.at("format").asInt(), 2);
         const auto size = nums(s.meta.at("size").asString());
         ASSERT_EQ(size.size(), 2u);
-        EXPECT_LE(size[0], 2048);
+        // A sheet's own page is 2048 at most; the battle's shared pages are 4096 wide.
+        EXPECT_LE(size[0], 4096);
         EXPECT_LE(size[1], 2048);
+        EXPECT_LE(size[0] * size[1], 4096 * 2048);
         const fs::path page = (kAssets / name).parent_path() / s.meta.at("textureFileName").asString();
         int pw = 0, ph = 0;
         ASSERT_TRUE(pngSize(page, pw, ph)) << page;

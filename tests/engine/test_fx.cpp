@@ -185,8 +185,12 @@ TEST_F(FxTest, PiecesOfOneSheetAndBlendShareADrawCallAndAnimationsStep) {
         batch->spawn(p);
     }
     drawFrame();
-    EXPECT_EQ(capture.calls.size(), 3u) << "alpha, additive, alpha: spawn order is drawing order";
-    EXPECT_EQ(capture.calls[1], BlendFunc::additive());
+    // Alpha, additive, alpha of one sheet: one draw of the mixed program, each vertex carrying its
+    // look, in spawn order.
+    ASSERT_EQ(capture.calls.size(), 1u);
+    EXPECT_EQ(capture.calls[0], BlendFunc::premultiplied());
+    ASSERT_EQ(capture.frame.size(), 16u);
+    for (size_t q = 0; q < 4; ++q) EXPECT_EQ(capture.frame[q * 4].additive, q == 1 || q == 2 ? 255 : 0) << q;
 
     batch->clear();
     FxBatch::Piece p = piece(anim, Vec2(50, 50));

@@ -5,6 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
+#include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,42 @@ TEST_F(GLDeviceTest, FlashLiftsThePictureTowardsWhiteByTheVertexColour) {
     EXPECT_NEAR(half[0], 228, 3);
     // Gone while the context still is.
     AutoreleasePool::current().drain();
+}
+
+TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
+    // A picture of white and mid grey texels. On mid grey: half-transparent red covers,
+    // half-transparent green adds, and the grey picture lifted half-way to white by a flash.
+    Image img;
+    img.width = 2, img.height = 1;
+    img.rgba = {255, 255, 255, 255, 128, 128, 128, 255};
+    Texture2D* tex = Texture2D::createWithImage(img, "two.png");
+    tex->setAntiAlias(false);
+    auto textured = [](Quad q, float u) {
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->u = u, v->v = 0.5f;
+        return q;
+    };
+    Renderer* r = Renderer::getInstance();
+    Quad bg = textured(box(0, 0, 720, {128, 128, 128, 255}), 0.25f);
+    Quad red = textured(box(100, 100, 50, {255, 0, 0, 128}), 0.25f), green = textured(box(200, 100, 50, {0, 255, 0, 128}), 0.25f);
+    Quad lifted = textured(box(300, 100, 50, {128, 128, 128, 255}), 0.75f);
+    r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Normal, &bg, 1);
+    r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Normal, &red, 1);
+    r->addQuads(0, tex, BlendFunc::additive(), ShaderKind::Normal, &green, 1);
+    r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Flash, &lifted, 1);
+    dev->beginFrame({0, 0, 0, 1});
+    r->flush(dev);
+    dev->endFrame();
+    EXPECT_EQ(r->lastDrawCalls(), 1);
+    ASSERT_TRUE(platform.readPixels(img));
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    const uint8_t* p = at(img, 125, 125);
+    EXPECT_TRUE(near(p, 192, 64, 64)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    p = at(img, 225, 125);
+    EXPECT_TRUE(near(p, 128, 255, 128)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    // The flash: 128 lifted by 128/255 towards white: 128 * (1 - 0.502) + 255 * 0.502 = 192.
+    p = at(img, 325, 125);
+    EXPECT_TRUE(near(p, 192, 192, 192)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    EXPECT_EQ(int(at(img, 500, 500)[3]), 255) << "covering and adding keep the frame opaque";
 }

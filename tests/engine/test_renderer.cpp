@@ -20,6 +20,8 @@ public:
         char what; // 'q' quads, 't' indexed triangles, 's' stencil step
         int vertices;
         uint32_t texture;
+        ShaderKind shader;
+        BlendFunc blend;
     };
     std::vector<Call> calls;
     std::vector<Vertex> drawn; // three per triangle, in drawing order
@@ -30,7 +32,7 @@ public:
         ASSERT_LE(size_t(first + quads * 4), frame_.size());
         const uint16_t* pattern = quadIndexPattern();
         for (int i = 0; i < quads * 6; ++i) drawn.push_back(frame_[size_t(first + pattern[i])]);
-        calls.push_back({'q', quads * 4, st.texture});
+        calls.push_back({'q', quads * 4, st.texture, st.shader, st.blend});
         NullRenderDevice::drawQuads(first, quads, st);
     }
     void drawTriangles(int first, int count, const uint16_t* idx, int n, const DrawState& st) override {
@@ -40,10 +42,10 @@ public:
             ASSERT_LT(idx[i], count);
             drawn.push_back(frame_[size_t(first + idx[i])]);
         }
-        calls.push_back({'t', count, st.texture});
+        calls.push_back({'t', count, st.texture, st.shader, st.blend});
         NullRenderDevice::drawTriangles(first, count, idx, n, st);
     }
-    void stencil(StencilOp, int, bool) override { calls.push_back({'s', 0, 0}); }
+    void stencil(StencilOp, int, bool) override { calls.push_back({'s', 0, 0, ShaderKind::Normal, {}}); }
     std::string shape() const {
         std::string s;
         for (const Call& c : calls) s += c.what;
@@ -203,4 +205,46 @@ TEST_F(RendererTest, TriangleListsPastTheLimitFillTheirOwnBatchOrAreDropped) {
     r->flush(&dev);
     EXPECT_EQ(dev.shape(), "");
     EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(RendererTest, AlphaAdditiveAndFlashingPicturesOfOneTextureShareADrawCall) {
+    // Each vertex carries its look for the mixed program; a flash's colour becomes its lift.
+    Quad q[5] = {tagged(0), tagged(1), tagged(2), tagged(3), tagged(4)};
+    for (Vertex* v : {&q[2].bl, &q[2].br, &q[2].tl, &q[2].tr}) v->r = 200, v->g = 100, v->b = 0;
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[0], 1);
+    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Normal, &q[1], 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Flash, &q[2], 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[3], 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, &q[4], 1); // another program
+    r->flush(&dev);
+    ASSERT_EQ(dev.shape(), "qq");
+    EXPECT_EQ(dev.calls[0].shader, ShaderKind::Mixed);
+    EXPECT_EQ(dev.calls[0].blend, BlendFunc::premultiplied());
+    EXPECT_EQ(dev.calls[1].shader, ShaderKind::Grey);
+    EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{0, 1, 2, 3, 4}));
+    const Vertex& additive = dev.drawn[6], &flash = dev.drawn[12];
+    EXPECT_EQ(additive.additive, 255);
+    EXPECT_EQ(dev.drawn[0].additive, 0);
+    EXPECT_EQ(int(flash.r), 55);
+    EXPECT_EQ(int(flash.liftR), 200);
+    EXPECT_EQ(int(flash.g), 155);
+    EXPECT_EQ(int(flash.liftB), 0);
+
+    // Plain pictures alone keep the plain program; a stencil mask's pictures are never mixed.
+    dev.calls.clear();
+    dev.drawn.clear();
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[0], 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[3], 1);
+    r->addStencil(0, StencilOp::BeginWrite, 1, false);
+    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Normal, &q[1], 1);
+    r->addStencil(0, StencilOp::BeginTest, 1, false);
+    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Normal, &q[1], 1);
+    r->addStencil(0, StencilOp::End, 1, false);
+    r->flush(&dev);
+    ASSERT_EQ(dev.shape(), "qsqsqs");
+    EXPECT_EQ(dev.calls[0].shader, ShaderKind::Normal);
+    EXPECT_EQ(dev.calls[0].blend, BlendFunc::alpha());
+    EXPECT_EQ(dev.calls[2].shader, ShaderKind::Normal) << "the mask";
+    EXPECT_EQ(dev.calls[2].blend, BlendFunc::additive());
+    EXPECT_EQ(dev.calls[4].shader, ShaderKind::Mixed) << "clipped content mixes again";
 }

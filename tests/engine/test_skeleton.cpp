@@ -289,10 +289,10 @@ TEST_F(SkeletonTest, DrawsThroughTheBatcher) {
     scene->visit(Affine(), true);
     r->flush(&device);
     EXPECT_EQ(r->lastDrawCalls(), 1) << "two quads of one page and blend";
-    n->setSkin("s"); // the banner slot blends additively: a second batch
+    n->setSkin("s"); // the banner slot blends additively: still one draw, of the mixed program
     scene->visit(Affine(), true);
     r->flush(&device);
-    EXPECT_EQ(r->lastDrawCalls(), 2);
+    EXPECT_EQ(r->lastDrawCalls(), 1);
 }
 
 TEST_F(SkeletonTest, AdvancesWithTheDirectorAndItsTimeScale) {

@@ -26,6 +26,24 @@ void main() {
     v_uv = a_uv;
 })";
 
+// The mixed program's vertices also carry a colour lift and an additive flag (see
+// ShaderKind::Mixed).
+const char* kVertexMixed = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+attribute vec4 a_extra;
+uniform vec4 u_proj;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec4 v_extra;
+void main() {
+    gl_Position = vec4(a_pos.x * u_proj.x + u_proj.z, a_pos.y * u_proj.y + u_proj.w, 0.0, 1.0);
+    v_color = a_color;
+    v_uv = a_uv;
+    v_extra = a_extra;
+})";
+
 // Full precision where the fragment stage has it: a software rasteriser runs it faster than
 // medium precision (and ES 2 devices without it still build the programs).
 #define SK_FRAGMENT_PRECISION                                                                  \
@@ -68,6 +86,20 @@ void main() {
     gl_FragColor = vec4(mix(c.rgb, vec3(1.0), v_color.rgb), c.a * v_color.a);
 })";
 
+// Straight alpha, additive and flashes in one draw: premultiplied out, blended (ONE,
+// ONE_MINUS_SRC_ALPHA). Covering pictures keep their alpha; additive ones give 0, so that what
+// is below stays whole and the colour adds.
+const char* kMixed = SK_FRAGMENT_PRECISION R"(
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec4 v_extra;
+uniform sampler2D u_tex;
+void main() {
+    vec4 t = texture2D(u_tex, v_uv);
+    float a = t.a * v_color.a;
+    gl_FragColor = vec4((t.rgb * v_color.rgb + v_extra.rgb) * a, a * (1.0 - v_extra.a));
+})";
+
 uint32_t compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -98,8 +130,9 @@ GLRenderDevice::~GLRenderDevice() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
-bool GLRenderDevice::buildProgram(Program& p, const char* fragment) {
-    uint32_t vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+bool GLRenderDevice::buildProgram(Program& p, const char* fragment, const char* vertex) {
+    if (!vertex) vertex = kVertex;
+    uint32_t vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
     if (!vs || !fs) return false;
     p.id = glCreateProgram();
     glAttachShader(p.id, vs);
@@ -107,6 +140,7 @@ bool GLRenderDevice::buildProgram(Program& p, const char* fragment) {
     glBindAttribLocation(p.id, 0, "a_pos");
     glBindAttribLocation(p.id, 1, "a_color");
     glBindAttribLocation(p.id, 2, "a_uv");
+    glBindAttribLocation(p.id, 3, "a_extra");
     glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -124,7 +158,8 @@ bool GLRenderDevice::buildProgram(Program& p, const char* fragment) {
 
 bool GLRenderDevice::init() {
     if (!buildProgram(programs_[0], kPlain) || !buildProgram(programs_[1], kGrey) ||
-        !buildProgram(programs_[2], kAlphaTest) || !buildProgram(programs_[3], kFlash))
+        !buildProgram(programs_[2], kAlphaTest) || !buildProgram(programs_[3], kFlash) ||
+        !buildProgram(programs_[4], kMixed, kVertexMixed))
         return false;
     glGenBuffers(kRing, ring_);
     glGenBuffers(1, &ibo_);
@@ -139,11 +174,14 @@ bool GLRenderDevice::init() {
                               {designW_, designH_, 255, 255, 255, 255, 0, 0}};
     glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof screen, screen, GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
     Image w;
     w.width = w.height = 2;
     w.rgba.assign(16, 255);
     white_ = createTexture(w);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0) maxTextureSize_ = maxSize;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -153,6 +191,9 @@ bool GLRenderDevice::init() {
 }
 
 uint32_t GLRenderDevice::createTexture(const Image& img) {
+    if (img.width > maxTextureSize_ || img.height > maxTextureSize_)
+        logError("a picture of " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                 " is larger than this device's largest texture (" + std::to_string(maxTextureSize_) + ")");
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -249,6 +290,7 @@ void GLRenderDevice::apply(const DrawState& st) {
     if (writingMask_ || st.shader == ShaderKind::AlphaTest) prog = 2;
     else if (st.shader == ShaderKind::Grey) prog = 1;
     else if (st.shader == ShaderKind::Flash) prog = 3;
+    else if (st.shader == ShaderKind::Mixed) prog = 4;
     Program& p = programs_[prog];
     if (boundProgram_ != prog) {
         glUseProgram(p.id);
@@ -281,6 +323,8 @@ void GLRenderDevice::bindVertices(uint32_t vbo, int firstVertex) {
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(base + offsetof(Vertex, r)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, u)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(base + offsetof(Vertex, liftR)));
 }
 
 void GLRenderDevice::drawQuads(int firstVertex, int quadCount, const DrawState& st) {

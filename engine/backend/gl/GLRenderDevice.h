@@ -34,7 +34,7 @@ private:
         uint32_t id = 0;
         int uProj = -1, uTex = -1, uThreshold = -1;
     };
-    bool buildProgram(Program& p, const char* fragment);
+    bool buildProgram(Program& p, const char* fragment, const char* vertex = nullptr);
     /// Program, texture and blend for a draw (each set only when it changes).
     void apply(const DrawState& state);
     /// Points the vertex attributes at `firstVertex` of buffer `vbo`.
@@ -48,7 +48,7 @@ private:
     float designW_, designH_;
     int outW_ = 1, outH_ = 1;
     Rect viewport_;
-    Program programs_[4];
+    Program programs_[5];
     uint32_t ring_[kRing] = {}, ringSize_[kRing] = {};
     int ringAt_ = 0;
     uint32_t frameVbo_ = 0;  // ring buffer holding this frame's vertices
@@ -64,7 +64,8 @@ private:
     BlendFunc boundBlend_{0, 0};
     int stencilLevel_ = 0;
     bool writingMask_ = false;
-    bool stencilClean_ = false; // all zero: the next outermost mask needs no clear first
+    bool stencilClean_ = false;
+    int maxTextureSize_ = 4096; // the shared pages are 4096 wide: every device of the last decade // all zero: the next outermost mask needs no clear first
 };
 
 } // namespace eng

@@ -11,11 +11,14 @@ namespace eng {
 
 struct Image;
 
-/// One vertex: position in design points, colour, texture coordinates.
+/// One vertex: position in design points, colour, texture coordinates. The last four bytes are
+/// the renderer's (see ShaderKind::Mixed); what nodes build leaves them zero.
 struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
     float u, v;
+    uint8_t liftR = 0, liftG = 0, liftB = 0; ///< added to the picture's colour (hit flashes)
+    uint8_t additive = 0;                    ///< 255: adds to what is below instead of covering it
 };
 
 struct BlendFunc {
@@ -30,7 +33,10 @@ struct BlendFunc {
 /// Fragment programs the engine offers.
 /// Flash: each colour channel of a vertex is how far the picture is lifted towards white there
 /// (a hit flash fades from a white silhouette to the picture).
-enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest, Flash };
+/// Mixed is the renderer's own, never a node's: straight-alpha, additive and flashing pictures
+/// of one texture in one draw call, the look carried by each vertex, premultiplied out and
+/// blended (ONE, ONE_MINUS_SRC_ALPHA).
+enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest, Flash, Mixed };
 
 /// What a stencil step does; see ClippingNode.
 enum class StencilOp : uint8_t { BeginWrite, BeginTest, End };

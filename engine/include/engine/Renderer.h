@@ -1,7 +1,8 @@
 #pragma once
 // Collects what the scene graph draws in one frame, orders it by global depth, and sends it
-// to the device in as few batches as possible (consecutive quads sharing texture, blend and
-// shader become one draw call, up to the 16-bit index limit).
+// to the device in as few batches as possible: consecutive pieces of one texture become one
+// draw call (up to the 16-bit index limit) when they share blend and shader, and also when
+// they are straight-alpha, additive or flashing pictures, which one program draws together.
 #include "engine/RenderDevice.h"
 
 #include <cstddef>
@@ -25,10 +26,6 @@ public:
     /// the batcher splits what one draw call cannot hold.
     void addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Quad* quads, int count,
                   float alphaThreshold = 0.0f);
-    /// Room for `count` quads queued as addQuads would, to be written in place; valid until the
-    /// next call that queues anything.
-    Quad* allocQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, int count,
-                     float alphaThreshold = 0.0f);
     /// Queues indexed triangles (draw nodes, skeleton meshes). A list of more than
     /// kMaxBatchVertices vertices, or with an index past its vertices, is dropped with a log line.
     void addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
@@ -56,6 +53,7 @@ private:
         int level;
         const Texture2D* texKey; // batching key (handles are all 0 on the null device)
         DrawState state;
+        bool mixable; // may share a draw call with other looks of its texture (ShaderKind::Mixed)
         int firstVert, vertCount;
         int firstIndex, indexCount; // triangles: indices from firstVert
     };
@@ -90,6 +88,8 @@ private:
 
     Cmd* openGeometry(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, float alphaThreshold,
                       Kind kind, int vertCount);
+    /// Writes the look of a mixable piece into its vertices (see ShaderKind::Mixed).
+    static void markLook(const Cmd& c, Vertex* v, int n);
     void drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count);
 
     std::vector<Cmd> cmds_;
@@ -102,6 +102,7 @@ private:
     // Indices of a batch that mixes quads and triangles.
     std::vector<uint16_t> batchIdx_;
     int lastDrawCalls_ = 0;
+    int maskDepth_ = 0; // stencil masks being queued: their pieces are alpha-tested, not mixed
 };
 
 } // namespace eng

@@ -276,9 +276,12 @@ std::vector<PageGroup> readPageGroups(const std::string& path) {
         PageGroup g;
         std::string side;
         if (!(words >> g.name >> side)) throw std::runtime_error(path + ":" + std::to_string(n) + ": want <group> <side> <members>");
-        g.side = std::atoi(side.c_str());
-        if (g.side < 64 || g.side > 4096 || (g.side & (g.side - 1)))
-            throw std::runtime_error(path + ":" + std::to_string(n) + ": the page side is a power of two, 64 to 4096");
+        const size_t x = side.find('x');
+        g.width = std::atoi(side.c_str());
+        g.height = x == std::string::npos ? g.width : std::atoi(side.c_str() + x + 1);
+        for (int v : {g.width, g.height})
+            if (v < 64 || v > 4096 || (v & (v - 1)))
+                throw std::runtime_error(path + ":" + std::to_string(n) + ": page sides are powers of two, 64 to 4096");
         for (std::string m; words >> m;) {
             const size_t join = m.find('>');
             const std::string name = m.substr(0, join);
@@ -319,37 +322,53 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
         host->pieces.push_back({file, std::move(picture)});
     }
 
-    // First fit, member by member in the listed order: what is listed together is drawn together.
+    // First fit, member by member in the listed order (what is listed together is drawn
+    // together); each page is packed anew with the newcomer, all its pieces tallest first, so a
+    // late member's tall pictures still find room.
+    auto pack = [&](const std::vector<Member*>& on, Skyline& sky) {
+        std::vector<std::pair<Piece*, size_t>> order;
+        for (size_t k = 0; k < on.size(); ++k)
+            for (Piece& p : on[k]->pieces) order.push_back({&p, k});
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            const Canvas &ca = a.first->pixels, &cb = b.first->pixels;
+            if (ca.height() != cb.height()) return ca.height() > cb.height();
+            if (ca.width() != cb.width()) return ca.width() > cb.width();
+            if (a.second != b.second) return a.second < b.second;
+            return a.first->name < b.first->name;
+        });
+        sky = Skyline(group.width, group.height);
+        for (auto& [p, k] : order)
+            if (!sky.place(p->pixels.width() + kPadding, p->pixels.height() + kPadding, p->x, p->y)) return false;
+        return true;
+    };
+    std::vector<std::vector<Member*>> onPage;
     std::vector<Skyline> pages;
     for (Member& m : members) {
-        // Tallest first, then widest, then by name: a fixed order keeps the output deterministic.
-        std::vector<Piece*> order;
-        for (Piece& p : m.pieces) order.push_back(&p);
-        std::sort(order.begin(), order.end(), [](const Piece* a, const Piece* b) {
-            if (a->pixels.height() != b->pixels.height()) return a->pixels.height() > b->pixels.height();
-            if (a->pixels.width() != b->pixels.width()) return a->pixels.width() > b->pixels.width();
-            return a->name < b->name;
-        });
-        auto tryOn = [&](Skyline& page) {
-            Skyline trial = page;
-            for (Piece* p : order)
-                if (!trial.place(p->pixels.width() + kPadding, p->pixels.height() + kPadding, p->x, p->y)) return false;
-            page = trial;
-            return true;
-        };
-        for (size_t i = 0; i < pages.size() && m.page < 0; ++i)
-            if (tryOn(pages[i])) m.page = int(i);
+        for (size_t i = 0; i < onPage.size() && m.page < 0; ++i) {
+            onPage[i].push_back(&m);
+            Skyline sky(group.width, group.height);
+            if (pack(onPage[i], sky)) {
+                m.page = int(i);
+                pages[i] = sky;
+            } else {
+                onPage[i].pop_back();
+            }
+        }
         if (m.page < 0) {
-            pages.emplace_back(group.side, group.side);
-            if (!tryOn(pages.back()))
-                throw std::runtime_error("pages: " + m.name + " alone does not fit a " + std::to_string(group.side) + " page");
+            onPage.push_back({&m});
+            pages.emplace_back(group.width, group.height);
+            if (!pack(onPage.back(), pages.back()))
+                throw std::runtime_error("pages: " + m.name + " alone does not fit a " + std::to_string(group.width) + "x" +
+                                         std::to_string(group.height) + " page");
             m.page = int(pages.size()) - 1;
         }
     }
+    // The last packing of each page left its pieces elsewhere: place them as the page's final one.
+    for (size_t i = 0; i < onPage.size(); ++i) pack(onPage[i], pages[i]);
 
     std::map<std::string, std::string> lookup;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const int w = group.side, h = pow2AtLeast(std::max(1, pages[i].used));
+        const int w = group.width, h = pow2AtLeast(std::max(1, pages[i].used));
         const std::string pageFile = "pages/" + group.name + "_" + std::to_string(i) + ".png";
         Canvas canvas(w, h);
         for (const Member& m : members) {
@@ -380,6 +399,11 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
         }
         std::filesystem::create_directories(outDir + "/pages");
         writeFileIfChanged(outDir + "/" + pageFile, encodePng(canvas));
+    }
+    // Pages a longer list left behind.
+    for (size_t i = pages.size();; ++i) {
+        const std::string stale = outDir + "/pages/" + group.name + "_" + std::to_string(i) + ".png";
+        if (!std::filesystem::remove(stale)) break;
     }
     return lookup;
 }

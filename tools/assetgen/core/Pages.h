@@ -3,7 +3,9 @@
 // together, so that what the game draws together binds one texture and batches into one draw
 // call. The groups are listed in a text file (assets/art/pages.txt), one group a line:
 //
-//   <group> <page side> <member> <member> ...
+//   <group> <page size> <member> <member> ...
+//
+// The page size is a side ("2048") or width by largest height ("4096x2048"), powers of two.
 //
 // A member is a sprite sheet ("car": car.plist with car.png), a one-page skeleton atlas
 // ("spine/wingman": spine/wingman.atlas with spine/wingman.png) or a bitmap font
@@ -23,7 +25,7 @@ namespace ag {
 
 struct PageGroup {
     std::string name;
-    int side = 2048; ///< width and largest height of a page
+    int width = 2048, height = 2048; ///< width and largest height of a page
     std::vector<std::string> members;
     std::vector<std::pair<std::string, std::string>> pictures; ///< picture file, sheet it joins
 };
