@@ -171,7 +171,8 @@ TEST(Report, HarderDifficultiesFromProbes) {
     ReportSetup setup;
     setup.players = 1;
     setup.levels = 1;
-    const GoalCheck& harder = goal(summarize(records, setup), "difficulties");
+    const Summary s = summarize(records, setup); // the goal found is a part of it
+    const GoalCheck& harder = goal(s, "difficulties");
     EXPECT_TRUE(harder.checked);
     EXPECT_TRUE(harder.passed) << harder.detail; // 25% on 2, 0% on 3
     records.push_back(battle(0, 1, "probe", 1, "won", 0, 0, 30, 3));
