@@ -101,14 +101,14 @@ TEST_F(AchievementTest, RowsShowClaimablePartialAndFinishedSteps) {
     EXPECT_TRUE(shows(claimable->getChildByTag(AchievementLayer::kIconTag), "icon/achieve_icon_1.png"));
     EXPECT_TRUE(
         shows(claimable->getChildByTag(AchievementLayer::kNameTag), "choose_level_layer/ach_name_1.png"));
-    EXPECT_EQ(text(claimable, AchievementLayer::kDesTag), "Complete 1 levels");
+    EXPECT_EQ(text(claimable, AchievementLayer::kDesTag), "Complete levels: 1");
     EXPECT_EQ(text(claimable, AchievementLayer::kProgressTag), "4/1");
     EXPECT_EQ(text(claimable, AchievementLayer::kCoinTag), "100");
     EXPECT_EQ(text(claimable, AchievementLayer::kDiamondTag), "2");
     EXPECT_TRUE(s->getClaimButton(0)->isEnabled());
 
     Node* partial = s->getRow(1);
-    EXPECT_EQ(text(partial, AchievementLayer::kDesTag), "Destroy 50 enemies");
+    EXPECT_EQ(text(partial, AchievementLayer::kDesTag), "Destroy enemies: 50");
     EXPECT_EQ(text(partial, AchievementLayer::kProgressTag), "20/50");
     EXPECT_FALSE(s->getClaimButton(1)->isEnabled());
     // A disabled button takes no touch: nothing is paid.
@@ -154,7 +154,7 @@ TEST_F(AchievementTest, EachClaimPaysOneStepAndADoubleTouchPaysOnce) {
     EXPECT_EQ(ach->getAchieveLv(1), 2);
     EXPECT_FALSE(s->getClaimButton(0)->isEnabled());
     EXPECT_EQ(text(s->getRow(0), AchievementLayer::kProgressTag), "4/5");
-    EXPECT_EQ(text(s->getRow(0), AchievementLayer::kDesTag), "Complete 5 levels");
+    EXPECT_EQ(text(s->getRow(0), AchievementLayer::kDesTag), "Complete levels: 5");
     // Nothing is claimable now: the level menu's marker goes, however the screen closes.
     EXPECT_FALSE(frame->getAchieveTip()->isVisible());
 
