@@ -310,7 +310,8 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
     std::vector<Member> members;
     for (const std::string& name : group.members) members.push_back(readMember(stagingDir, name));
     for (const auto& [file, sheet] : group.pictures) {
-        auto host = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.name == sheet; });
+        // Named in the capture: clang before 16 cannot capture a structured binding.
+        auto host = std::find_if(members.begin(), members.end(), [&sheet = sheet](const Member& m) { return m.name == sheet; });
         if (host == members.end() || host->kind != Member::Kind::Sheet)
             throw std::runtime_error("pages: " + file + " joins " + sheet + ", which is no sheet of group " + group.name);
         Canvas picture = readPng(outDir + "/" + file);
