@@ -25,11 +25,14 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if [ -n "${CI:-}" ] || [ ! -t 0 ]; then SUDO="sudo -n"; else SUDO="sudo"; fi
 fi
-PKGS=(emscripten node-acorn nodejs npm python3 libstb-dev nlohmann-json3-dev dpkg-dev chromium fonts-dejavu-core)
+PKGS=(emscripten node-acorn python3 libstb-dev nlohmann-json3-dev dpkg-dev chromium fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# A Node.js of another packager (with its own npm) does as well as Debian's.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
