@@ -1,10 +1,10 @@
 #include "app/Resources.h"
 
-const std::array<std::string, 17> ui_res_png = {
+// The menu sheets share one page (filename_lookup.plist): their names load it once.
+const std::array<std::string, 15> ui_res_png = {
     "bg/lv_bg_1.jpg", "bg/lv_bg_2.jpg", "bg/lv_bg_3.jpg", "bg/lv_bg_4.jpg", "bg/lv_bg_5.jpg",
-    "bg/ui_bg.jpg", "spine/ui_spine.png", "choose_level_layer.png", "prepare_layer.png", "setting_layer.png",
-    "car_shop.png", "ui_common.png", "ui_and_fight_common.png", "icon.png", "map_line.png",
-    "map_line_2.png", "map_line_3.png"};
+    "bg/ui_bg.jpg", "spine/ui_spine.png", "setting_layer.png", "car_shop.png", "ui_common.png",
+    "ui_and_fight_common.png", "icon.png", "map_line.png", "map_line_2.png", "map_line_3.png"};
 
 const std::array<std::string, 23> fight_res_png = {
     "bg/bg_1.jpg", "bg/bg_2.jpg", "bg/bg_3.jpg", "bg/bg_4.jpg", "bg/bg_5.jpg",

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
+#include <set>
 
 using namespace eng;
 
@@ -225,8 +226,10 @@ void BM_MenuSceneTextureMemory(benchmark::State& state) {
         Director::getInstance()->step(60);
         menu = device.liveBytes();
         menuTextures = 0;
+        // Names of one shared page are one texture: counted once.
+        std::set<Texture2D*> seen;
         for (const std::string& name : ui_res_png)
-            if (Texture2D* t = TextureCache::getInstance()->getTextureForKey(name))
+            if (Texture2D* t = TextureCache::getInstance()->getTextureForKey(name); t && seen.insert(t).second)
                 menuTextures += size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
         peak = std::max(peak, menu);
         stop();
@@ -234,7 +237,7 @@ void BM_MenuSceneTextureMemory(benchmark::State& state) {
     const double mb = 1024.0 * 1024.0;
     state.counters["title MB"] = double(title) / mb;
     state.counters["menu scene MB"] = double(menu) / mb;
-    state.counters["of which 17 menu textures MB"] = double(menuTextures) / mb;
+    state.counters["of which the menu list's textures MB"] = double(menuTextures) / mb;
 }
 
 } // namespace

@@ -1,8 +1,22 @@
 #include "engine/ClippingNode.h"
 
+#include "engine/Director.h"
 #include "engine/Renderer.h"
 
+#include <algorithm>
+
 namespace eng {
+
+namespace {
+/// Whether `r` under `world` (no rotation or skew) covers the whole design area.
+bool coversScreen(const Rect& r, const Affine& world) {
+    if (world.b != 0 || world.c != 0) return false;
+    const Vec2 p0 = world.apply(Vec2(r.getMinX(), r.getMinY())), p1 = world.apply(Vec2(r.getMaxX(), r.getMaxY()));
+    const Size screen = Director::getInstance()->getVisibleSize();
+    return std::min(p0.x, p1.x) <= 0 && std::min(p0.y, p1.y) <= 0 && std::max(p0.x, p1.x) >= screen.width &&
+           std::max(p0.y, p1.y) >= screen.height;
+}
+} // namespace
 
 int ClippingNode::s_depth = 0;
 
@@ -27,6 +41,11 @@ void ClippingNode::setStencil(Node* s) {
     if (stencil_ && running_) stencil_->onEnter();
 }
 
+void ClippingNode::setStencilRect(const Rect& r) {
+    stencilRect_ = r;
+    hasStencilRect_ = true;
+}
+
 void ClippingNode::onEnter() {
     Node::onEnter();
     if (stencil_) stencil_->onEnter();
@@ -44,9 +63,13 @@ void ClippingNode::visit(const Affine& parentTransform, bool parentDirty) {
         if (inverted_) Node::visit(parentTransform, parentDirty);
         return;
     }
+    Affine world = drawnTransform(parentTransform);
+    if (hasStencilRect_ && !inverted_ && coversScreen(stencilRect_, world)) {
+        Node::visit(parentTransform, parentDirty);
+        return;
+    }
     float savedZ = s_visitGlobalZ;
     if (globalZ_ != 0) s_visitGlobalZ = globalZ_;
-    Affine world = drawnTransform(parentTransform);
     Renderer* r = Renderer::getInstance();
     int level = ++s_depth;
     r->addStencil(s_visitGlobalZ, StencilOp::BeginWrite, level, inverted_);

@@ -50,7 +50,7 @@ TEST_F(AppTest, LoadingCoverFadesByCountAndPostsLoadingOverLater) {
     l->loadUIRes();
     scene->addChild(l);
     l->retain();
-    ASSERT_EQ(l->getTotal(), 17);
+    ASSERT_EQ(l->getTotal(), int(ui_res_png.size()));
     // Completions arrive in later frames, never in the request's own frame.
     EXPECT_EQ(l->getLoadedCount(), 0);
     // Drive the callback directly to see each step of the fade.
@@ -67,7 +67,7 @@ TEST_F(AppTest, LoadingCoverFadesByCountAndPostsLoadingOverLater) {
     probe->release();
 
     director()->step(1);
-    EXPECT_EQ(l->getLoadedCount(), 17);
+    EXPECT_EQ(l->getLoadedCount(), int(ui_res_png.size()));
     EXPECT_EQ(over, 0);
     director()->step(11);
     EXPECT_EQ(over, 0);

@@ -200,7 +200,8 @@ TEST(FontGenerator, TwoRunsWriteIdenticalBytes) {
         std::string x, y, built;
         ASSERT_TRUE(tt::readFile(a + "/" + file, x));
         ASSERT_TRUE(tt::readFile(b + "/" + file, y));
-        ASSERT_TRUE(tt::readFile(tt::assetPath(std::string("font/") + file), built));
+        // Every bitmap font lives on a shared page: the baker's own output is in the staging folder.
+        ASSERT_TRUE(tt::readFile(std::string(SKARNWELL_ASSET_STAGING) + "/font/" + file, built));
         EXPECT_TRUE(x == y) << file;
         EXPECT_TRUE(x == built) << file << " differs from the build's copy";
     }

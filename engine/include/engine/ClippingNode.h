@@ -17,6 +17,10 @@ public:
     /// Stencil pixels with alpha above this count (sprites as stencils); 1 = every drawn pixel.
     void setAlphaThreshold(float t) { alphaThreshold_ = t; }
     float getAlphaThreshold() const { return alphaThreshold_; }
+    /// Tells the clip that its stencil fills exactly `r` (in this node's space) and nothing
+    /// else. While that rectangle covers the whole screen, clipping to it would change no pixel:
+    /// the children then draw without the stencil steps, which would break their batches.
+    void setStencilRect(const Rect& r);
 
     void visit(const Affine& parentTransform, bool parentDirty) override;
     void onEnter() override;
@@ -26,6 +30,8 @@ private:
     Node* stencil_ = nullptr;
     bool inverted_ = false;
     float alphaThreshold_ = 1.0f;
+    Rect stencilRect_;
+    bool hasStencilRect_ = false;
     static int s_depth;
 };
 

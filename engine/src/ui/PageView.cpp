@@ -41,6 +41,7 @@ void PageView::setContentSize(const Size& s) {
     if (!stencil_) return;
     stencil_->clear();
     stencil_->drawSolidRect({0, 0}, {s.width, s.height}, Color4F{1, 1, 1, 1});
+    clip_->setStencilRect(Rect(0, 0, s.width, s.height));
     layoutPages();
     container_->setPosition(offsetForPage(current_));
 }

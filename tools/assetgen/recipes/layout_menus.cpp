@@ -33,7 +33,7 @@ Json label(const std::string& s, double x, double y, double size, int tag = -1, 
 
 std::string levelMenu() {
     Json r = screen("choose_lv_menu");
-    L::add(r, L::spriteFile("choose_level_layer.png", 360, 1205, -1, "top_bar"));
+    L::add(r, L::sprite("choose_level_layer.png", 360, 1205, -1, "top_bar"));
     L::add(r, L::sprite("ui_common/money_frame.png", 190, 1232, -1, "money_frame"));
     L::add(r, L::sprite("ui_common/coin.png", 100, 1232, -1, "coin"));
     L::add(r, L::bmtext("0", kNum, 200, 1232, 109, "money"));
@@ -78,7 +78,7 @@ std::string hardPicker() {
 
 std::string prepare() {
     Json r = screen("prepare");
-    L::add(r, L::spriteFile("prepare_layer.png", 360, 660, -1, "panel"));
+    L::add(r, L::sprite("prepare_layer.png", 360, 660, -1, "panel"));
     L::add(r, L::sprite("prepare_layer/name_frame_1.png", 360, 1110, 100, "name_frame"));
     L::add(r, L::sprite("prepare_layer/title.png", 315, 1112, 107, "title"));
     L::add(r, L::bmtext("01", "font/fight_score.fnt", 430, 1112, 106, "level"));

@@ -1,7 +1,8 @@
 // "ui_common.plist": the shared menu pieces (buttons, currency icons, header, dialogs) and the
 // level map / level menu pictures "choose_level_layer/..." (level nodes by state, boss badges,
 // difficulty pictures, the menu's screen buttons, titles, achievement names, tutorial marks).
-// Also "choose_level_layer.png", the level menu's top bar, which its layout loads by file.
+// Also "choose_level_layer.png", the level menu's top bar, which joins the sheet as a frame on the
+// menus' shared page (assets/art/pages.txt).
 #include "common/Style.h"
 #include "common/ui_Kit.h"
 #include "core/Recipe.h"

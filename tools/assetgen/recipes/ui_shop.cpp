@@ -1,7 +1,8 @@
 // Garage and shop sheets: "car_shop.plist" (car shop and money shop pictures) and
 // "setting_layer.plist" (settings, the difficulty picker, and the prepare screen's
 // "prepare_layer/..." pictures: equipment tile frames and names, level pips, titles), plus
-// "prepare_layer.png", the prepare screen's panel, which its layout loads by file.
+// "prepare_layer.png", the prepare screen's panel, which joins ui_common as a frame on the menus'
+// shared page (assets/art/pages.txt).
 #include "common/Style.h"
 #include "common/ui_Kit.h"
 #include "core/Recipe.h"
