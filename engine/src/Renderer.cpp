@@ -135,12 +135,10 @@ void Renderer::flush(RenderDevice* dev) {
     int before = dev->stats().drawCalls;
     bool inOrder = true;
     for (size_t i = 1; i < cmds_.size() && inOrder; ++i) inOrder = cmds_[i - 1].globalZ <= cmds_[i].globalZ;
-    if (inOrder) {
-        // The usual frame: the queue is already the drawing order, so its vertices go to the
-        // device as they were written.
-        dev->setFrameVertices(verts_.data(), int(verts_.size()));
-        drawInOrder(dev, cmds_.data(), cmds_.size());
-    } else {
+    // The usual frame: the queue is already the drawing order, its vertices as they were written.
+    const Cmd* cmds = cmds_.data();
+    const Vertex* verts = verts_.data();
+    if (!inOrder) {
         keys_.resize(cmds_.size());
         for (size_t i = 0; i < cmds_.size(); ++i) keys_[i] = {cmds_[i].globalZ, uint32_t(i)};
         std::sort(keys_.begin(), keys_.end(),
@@ -157,11 +155,85 @@ void Renderer::flush(RenderDevice* dev) {
             at += c.vertCount;
             sortedCmds_[i] = c;
         }
-        dev->setFrameVertices(sortedVerts_.data(), int(sortedVerts_.size()));
-        drawInOrder(dev, sortedCmds_.data(), sortedCmds_.size());
+        cmds = sortedCmds_.data();
+        verts = sortedVerts_.data();
     }
+    if (regroup(cmds, cmds_.size(), verts)) {
+        cmds = regroupedCmds_.data();
+        verts = regroupedVerts_.data();
+    }
+    dev->setFrameVertices(verts, int(verts_.size()));
+    drawInOrder(dev, cmds, cmds_.size());
     lastDrawCalls_ = dev->stats().drawCalls - before;
     discard();
+}
+
+bool Renderer::batchable(const Cmd& look, const Cmd& c) {
+    if (look.texKey != c.texKey || look.state.texture != c.state.texture) return false;
+    if (look.mixable && c.mixable) return true;
+    return look.state.blend == c.state.blend && look.state.shader == c.state.shader &&
+           look.state.alphaThreshold == c.state.alphaThreshold;
+}
+
+// Greedy: each piece joins the latest group of its look it can reach, scanning back past groups
+// whose bounds it misses, up to a barrier, a group it overlaps, or kReach groups. Moving a piece
+// back changes only the order of pieces that share no pixel, so the frame looks the same.
+bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
+    constexpr int kReach = 48;
+    constexpr float kMargin = 0.5f; // design points: bounds that touch count as overlapping
+    groups_.clear();
+    groupNext_.assign(count, -1);
+    bool moved = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Cmd& c = cmds[i];
+        if (c.kind == Kind::Stencil) {
+            groups_.push_back({int(i), int(i), 0, 0, 0, 0, true});
+            continue;
+        }
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int v = 0; v < c.vertCount; ++v) {
+            const Vertex& p = verts[c.firstVert + v];
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        // NaN corners: bounds that overlap everything, so the piece stays where it is.
+        if (!(x0 <= x1 && y0 <= y1)) x0 = y0 = -1e30f, x1 = y1 = 1e30f;
+        x0 -= kMargin, y0 -= kMargin, x1 += kMargin, y1 += kMargin;
+        int join = -1;
+        for (int g = int(groups_.size()) - 1, reach = 0; g >= 0 && reach < kReach; --g, ++reach) {
+            const Group& G = groups_[size_t(g)];
+            if (G.barrier) break;
+            if (batchable(cmds[G.first], c)) {
+                join = g;
+                break;
+            }
+            if (x0 < G.x1 && G.x0 < x1 && y0 < G.y1 && G.y0 < y1) break;
+        }
+        if (join < 0) {
+            groups_.push_back({int(i), int(i), x0, y0, x1, y1, false});
+            continue;
+        }
+        Group& G = groups_[size_t(join)];
+        moved = moved || join != int(groups_.size()) - 1;
+        groupNext_[size_t(G.last)] = int(i);
+        G.last = int(i);
+        G.x0 = std::min(G.x0, x0), G.y0 = std::min(G.y0, y0), G.x1 = std::max(G.x1, x1), G.y1 = std::max(G.y1, y1);
+    }
+    if (!moved) return false;
+    regroupedCmds_.resize(count);
+    regroupedVerts_.clear();
+    Vertex* out = regroupedVerts_.extend(verts_.size());
+    int at = 0;
+    size_t n = 0;
+    for (const Group& G : groups_)
+        for (int k = G.first; k >= 0; k = groupNext_[size_t(k)]) {
+            Cmd c = cmds[k];
+            if (c.vertCount) std::memcpy(out + at, verts + c.firstVert, sizeof(Vertex) * size_t(c.vertCount));
+            c.firstVert = at;
+            at += c.vertCount;
+            regroupedCmds_[n++] = c;
+            if (G.barrier) break;
+        }
+    return true;
 }
 
 // Pieces in drawing order whose vertices follow one another. A batch is a run of pieces with one
@@ -190,13 +262,9 @@ void Renderer::drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count) {
     // A Flash piece is drawn by the mixed program even alone; others join it, or go plain.
     auto needsMix = [](const Cmd& c) { return c.state.shader == ShaderKind::Flash || !(c.state.blend == BlendFunc::alpha()); };
     auto sameLook = [&](const Cmd& c) {
-        if (!b.look || b.look->texKey != c.texKey || b.look->state.texture != c.state.texture) return false;
-        if (b.look->mixable && c.mixable) {
-            b.mixed = b.mixed || needsMix(c);
-            return true;
-        }
-        return b.look->state.blend == c.state.blend && b.look->state.shader == c.state.shader &&
-               b.look->state.alphaThreshold == c.state.alphaThreshold;
+        if (!b.look || !batchable(*b.look, c)) return false;
+        if (b.look->mixable && c.mixable) b.mixed = b.mixed || needsMix(c);
+        return true;
     };
     auto open = [&](const Cmd& c, int first) {
         submit();

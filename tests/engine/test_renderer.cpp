@@ -248,3 +248,40 @@ TEST_F(RendererTest, AlphaAdditiveAndFlashingPicturesOfOneTextureShareADrawCall)
     EXPECT_EQ(dev.calls[2].blend, BlendFunc::additive());
     EXPECT_EQ(dev.calls[4].shader, ShaderKind::Mixed) << "clipped content mixes again";
 }
+
+TEST_F(RendererTest, PiecesMoveBackToTheirLookOnlyPastWhatTheyDoNotOverlap) {
+    // Two looks alternating; the case says where each piece lies (x of its left edge, 10 wide).
+    auto box = [](int id, float x) {
+        Quad q = tagged(id);
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x = x + (v == &q.br || v == &q.tr ? 10.f : 0.f);
+        return q;
+    };
+    struct Case {
+        const char* how;
+        float x[4];
+        bool stencilBetween;
+        std::string shape;
+        std::vector<float> order; // left edges in drawing order
+    } cases[] = {
+        {"side by side: one draw per look", {0, 20, 40, 60}, false, "qq", {0, 40, 20, 60}},
+        {"touching edges count as overlapping", {0, 10, 20, 30}, false, "qqqq", {0, 10, 20, 30}},
+        {"the third covers the second, the fourth is free", {0, 20, 25, 60}, false, "qqq", {0, 20, 60, 25}},
+        {"each covers the one before: queue order", {0, 5, 10, 15}, false, "qqqq", {0, 5, 10, 15}},
+        {"a stencil step between: never crossed", {0, 20, 40, 60}, true, "qqsqq", {0, 20, 40, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        dev.calls.clear();
+        dev.drawn.clear();
+        for (int i = 0; i < 4; ++i) {
+            if (c.stencilBetween && i == 2) r->addStencil(0, StencilOp::End, 1, false);
+            Quad q = box(i, c.x[i]);
+            r->addQuads(0, nullptr, BlendFunc::alpha(), i % 2 ? ShaderKind::Grey : ShaderKind::Normal, &q, 1);
+        }
+        r->flush(&dev);
+        EXPECT_EQ(dev.shape(), c.shape);
+        std::vector<float> order;
+        for (size_t k = 0; k + 6 <= dev.drawn.size(); k += 6) order.push_back(dev.drawn[k].x);
+        EXPECT_EQ(order, c.order);
+    }
+}

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 
 #include <cmath>
@@ -309,4 +310,40 @@ TEST_F(WidgetTest, NonSwallowingPageViewPassesTouchesOn) {
     pv->setTouchEnabled(false);
     swipe(2, {600, 600}, {100, 600});
     EXPECT_FALSE(pv->isScrolling());
+}
+
+TEST_F(WidgetTest, PageViewClipsOnlyWhereItsBoxLeavesPartOfTheScreen) {
+    // One picture on the shown page: a clip costs a mask draw before it, none when the box
+    // covers the screen (nothing outside it shows anyway), including while a page turns.
+    struct Case {
+        const char* how;
+        Size size;
+        Vec2 at;
+        int drawCalls;
+    } cases[] = {
+        {"the whole screen", {720, 1280}, {0, 0}, 1},
+        {"larger than the screen", {800, 1400}, {-40, -60}, 1},
+        {"a box inside the screen", {400, 400}, {100, 100}, 2},
+        {"the screen's size moved off it", {720, 1280}, {0, 100}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PageView* pv = PageView::create();
+        pv->setContentSize(c.size);
+        pv->setPosition(c.at);
+        for (int i = 0; i < 2; ++i) {
+            Layout* page = Layout::create();
+            ImageView* pic = ImageView::create("bar.png", TextureResType::Plist);
+            pic->setPosition({200, 200});
+            page->addChild(pic);
+            pv->addPage(page);
+        }
+        scene->addChild(pv);
+        director()->step(1);
+        EXPECT_EQ(device.stats().drawCalls, c.drawCalls);
+        pv->scrollToPage(1);
+        director()->step(3);
+        EXPECT_EQ(device.stats().drawCalls, c.drawCalls) << "mid-turn";
+        pv->removeFromParent();
+    }
 }

@@ -3,6 +3,9 @@
 // to the device in as few batches as possible: consecutive pieces of one texture become one
 // draw call (up to the 16-bit index limit) when they share blend and shader, and also when
 // they are straight-alpha, additive or flashing pictures, which one program draws together.
+// A piece also moves back to join an earlier batch of its look when nothing drawn between
+// them overlaps it (screens that alternate between two pages of pictures, picture by picture,
+// whose pieces lie side by side): the picture is the same, the draw calls fewer.
 #include "engine/RenderDevice.h"
 
 #include <cstddef>
@@ -91,6 +94,12 @@ private:
     /// Writes the look of a mixable piece into its vertices (see ShaderKind::Mixed).
     static void markLook(const Cmd& c, Vertex* v, int n);
     void drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count);
+    /// Whether `c` may share a batch with `look` (the rule drawInOrder batches by).
+    static bool batchable(const Cmd& look, const Cmd& c);
+    /// Moves pieces of `cmds` (drawing order, vertices `verts`) back into earlier batches of their
+    /// look past pieces they do not overlap; stencil steps are never crossed. False when nothing
+    /// moved; otherwise the new order is in regroupedCmds_ / regroupedVerts_.
+    bool regroup(const Cmd* cmds, size_t count, const Vertex* verts);
 
     std::vector<Cmd> cmds_;
     FrameArray<Vertex> verts_;
@@ -99,6 +108,16 @@ private:
     std::vector<SortKey> keys_;
     std::vector<Cmd> sortedCmds_;
     FrameArray<Vertex> sortedVerts_;
+    // Only used when pieces move to earlier batches (regroup).
+    struct Group {
+        int first, last;                // pieces, linked through groupNext_
+        float x0, y0, x1, y1;           // union of their bounds
+        bool barrier;                   // a stencil step: nothing moves past it
+    };
+    std::vector<Group> groups_;
+    std::vector<int> groupNext_;
+    std::vector<Cmd> regroupedCmds_;
+    FrameArray<Vertex> regroupedVerts_;
     // Indices of a batch that mixes quads and triangles.
     std::vector<uint16_t> batchIdx_;
     int lastDrawCalls_ = 0;
