@@ -128,6 +128,8 @@ TEST_F(FxDigestTest, ABotBattlePlaysTheSameWithAndWithoutEffects) {
         EXPECT_TRUE(on.shook);
         EXPECT_GT(on.coinFlights, 0);
         EXPECT_EQ(on.showedDeath, c.dies);
-        if (c.dies) EXPECT_GT(on.revives, 0) << on.summary;
+        if (c.dies) {
+            EXPECT_GT(on.revives, 0) << on.summary;
+        }
     }
 }
