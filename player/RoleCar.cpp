@@ -1,5 +1,6 @@
 #include "player/RoleCar.h"
 
+#include "common/GameInfo.h"
 #include "common/GameUIHelp.h"
 #include "common/GameSound.h"
 #include "battle/BattleFx.h"
@@ -247,7 +248,9 @@ void RoleCar::rotateCarDirToNormal() {
 // ---- damage, death, revive ----
 
 int RoleCar::beHit(int damage, bool ignoreDefence) {
-    if (m_dead || m_invulnerable || m_tankMode) return int(m_hp);
+    // The boss tutorial takes the finger away while the road still moves: nothing may wreck
+    // a car its player cannot steer, nor open the revive offer under the tutorial.
+    if (m_dead || m_invulnerable || m_tankMode || g_GameInfo.isBossGuide) return int(m_hp);
     const int absorbed = int(float(damage) * m_shieldRatio);
     if (absorbed < m_shieldPoints) {
         m_shieldPoints -= absorbed;
@@ -420,8 +423,8 @@ void RoleCar::createWingman() {
     m_rightWingman = Wingman::create(fl);
     m_leftWingman->retain();
     m_rightWingman->retain();
-    m_leftWingman->setPosition(p.x - 125, p.y);
-    m_rightWingman->setPosition(p.x + 125, p.y);
+    m_leftWingman->setPosition(Wingman::besideCar(p.x, Wingman::kLeftSlot), p.y);
+    m_rightWingman->setPosition(Wingman::besideCar(p.x, Wingman::kRightSlot), p.y);
     m_leftWingman->setWingmanPos(1);
     m_rightWingman->setWingmanPos(2);
     m_leftWingman->setVisible(false);
@@ -432,8 +435,10 @@ void RoleCar::createWingman() {
 
 void RoleCar::setWingmanPos() {
     const float x = getPositionX();
-    if (m_leftWingman && m_leftWingman->isFollowRole()) m_leftWingman->setPositionX(x - 125);
-    if (m_rightWingman && m_rightWingman->isFollowRole()) m_rightWingman->setPositionX(x + 125);
+    if (m_leftWingman && m_leftWingman->isFollowRole())
+        m_leftWingman->setPositionX(Wingman::besideCar(x, Wingman::kLeftSlot));
+    if (m_rightWingman && m_rightWingman->isFollowRole())
+        m_rightWingman->setPositionX(Wingman::besideCar(x, Wingman::kRightSlot));
 }
 
 int RoleCar::getLeftWingmanId() const {
@@ -465,10 +470,10 @@ void RoleCar::getWingman() {
     float x = 0;
     if (!m_leftWingman->isWingmanActive()) {
         chosen = m_leftWingman;
-        x = getPositionX() - 125;
+        x = Wingman::besideCar(getPositionX(), Wingman::kLeftSlot);
     } else if (!m_rightWingman->isWingmanActive()) {
         chosen = m_rightWingman;
-        x = getPositionX() + 125;
+        x = Wingman::besideCar(getPositionX(), Wingman::kRightSlot);
     }
     if (!chosen) return;
     chosen->initWingman(kind);

@@ -12,6 +12,7 @@
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/Text.h"
 #include "gamedata/TecDataManager.h"
+#include "player/RoleCar.h"
 #include "ui/GuideLayer.h"
 
 using namespace eng;
@@ -210,6 +211,33 @@ TEST_F(GuideTest, TheBossTutorialHoldsTheBattleUntilItsLastLine) {
     EXPECT_TRUE(battle->isTouchControl());
     EXPECT_EQ(director()->getTimeScale(), FightLayer::kLiftedTimeScale) << "the battle waits for the finger";
     EXPECT_TRUE(warnings.empty()) << warningReport();
+}
+
+TEST_F(GuideTest, NothingWrecksTheCarWhileTheBossTutorialHasTheFinger) {
+    g_GameInfo.curLevel = 1;
+    g_GameInfo.gameMode = 1;
+    director()->replaceScene(FightScene::create());
+    FightLayer* battle = battleBuilt();
+    ASSERT_NE(battle, nullptr);
+    RoleCar* car = battle->getRole();
+    const float full = car->getHp();
+    battle->showBossGuide();
+    GuideLayer* g = guideIn(director()->getRunningScene());
+    ASSERT_NE(g, nullptr);
+    // Shots, rams and beams still in flight reach the car that cannot be steered now.
+    EXPECT_EQ(car->beHit(int(full) * 10, true), int(full));
+    EXPECT_FALSE(car->isDie());
+    EXPECT_EQ(car->getHp(), full);
+    ASSERT_TRUE(waitReady(g));
+    for (int next = 5; next <= 8; ++next) {
+        tap(Vec2(600, 1000));
+        ASSERT_TRUE(waitReady(g)) << "line " << next;
+    }
+    tap(Vec2(600, 1000));
+    ASSERT_EQ(guideIn(director()->getRunningScene()), nullptr);
+    // Back in the player's hands, the car takes its hits again.
+    EXPECT_LT(car->beHit(int(full) * 10, true), 1);
+    EXPECT_TRUE(car->isDie());
 }
 
 TEST_F(GuideTest, TheMapTutorialClosesOnlyOnATouchInsideItsSpotlight) {
