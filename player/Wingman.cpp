@@ -130,10 +130,13 @@ void Wingman::shootMissile(float) {
     if (!fl) return;
     const Vec2 p = fl->getRoleCarConvertPos();
     const float side = m_slot == kRightSlot ? 1.f : -1.f;
+    // The pair leaves either side of the wingman, wherever the screen's edge has stopped it.
+    const float carX = fl->getRolePos().x;
+    const float shift = besideCar(carX, m_slot) - (carX + side * kSideOffset);
     for (float offset : kMissileOffsets) {
         Bullet* b = fl->getBullet();
         b->initBullet(kMissileBulletId, m_attack, kPlayerSide, kLowerLayer);
-        b->setPosition(p.x + side * offset, p.y + kMissileRise);
+        b->setPosition(p.x + side * offset + shift, p.y + kMissileRise);
         fl->addBullet(b);
         b->setBulletMoveSpeed(Vec2(0, kMissileSpeed));
         b->addMissileFlame(1, 1.0f, 0, Vec2(0, -7));
@@ -169,10 +172,14 @@ void Wingman::moveWingman(float) {
     }
 }
 
+float Wingman::besideCar(float carX, int slot) {
+    return std::clamp(carX + (slot == kRightSlot ? kSideOffset : -kSideOffset), kSawMinX, kSawMaxX);
+}
+
 Vec2 Wingman::slotTarget() const {
     FightLayer* fl = getFightLayer();
     const Vec2 car = fl ? fl->getRolePos() : getPosition();
-    return Vec2(car.x + (m_slot == kRightSlot ? kSideOffset : -kSideOffset), car.y);
+    return Vec2(besideCar(car.x, m_slot), car.y);
 }
 
 void Wingman::moveWingmanToHero(float) {

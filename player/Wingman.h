@@ -24,6 +24,8 @@ public:
     static constexpr int kRightSlot = 2;
     static constexpr float kSideOffset = 125.f;   ///< from the car's x
     static constexpr float kWidth = 90.f, kHeight = 90.f;
+    /// The screen's room for a wingman's centre: the saw bounces here, and one beside the car
+    /// stops here when the car is close to the screen's edge.
     static constexpr float kSawMinX = 50.f, kSawMaxX = 670.f;
     static constexpr int kSawBounces = 3;
     static constexpr float kSlowFactor = 0.05f;
@@ -32,6 +34,9 @@ public:
     static constexpr float kBeamFullHeight = 1280.f;
 
     static Wingman* create(FightLayer* battle) { return createInBattle<Wingman>(battle); }
+    /// Where a wingman of `slot` keeps beside a car at `carX`: kSideOffset to its side, kept on
+    /// the screen (at the steering limits the car is closer to the edge than that).
+    static float besideCar(float carX, int slot);
     bool init() override;
     /// Activates the wingman as `kind`, or refills its time when it is already out.
     void initWingman(int kind);

@@ -116,6 +116,46 @@ TEST_F(WingmanTest, AMissileWingmanFiresPairsBesideTheCar) {
     EXPECT_NEAR(xs[1], p.x + 94, 0.01f);
 }
 
+TEST_F(WingmanTest, AtTheSteeringLimitsTheWingmenStayOnScreenAndFireFromWhereTheyAre) {
+    activate(left, Wingman::kMissileKind);
+    activate(right, Wingman::kMissileKind);
+    // A finger drags the car hard against one side of the road, then the other.
+    EventDispatcher* touches = director()->getEventDispatcher();
+    touches->dispatchTouchBegan(1, Vec2(700, 200));
+    for (float towards : {-1.f, 1.f}) {
+        for (int i = 1; i <= 70; ++i)
+            touches->dispatchTouchMoved(1, Vec2(towards < 0 ? 700.f - 10.f * float(i) : 10.f * float(i), 200));
+        const float carX = car->getPositionX();
+        SCOPED_TRACE("car at " + std::to_string(carX));
+        ASSERT_EQ(carX, towards < 0 ? FightLayer::kDragMinX : FightLayer::kDragMaxX);
+        for (Wingman* w : {left, right}) {
+            const Rect r = w->getWingmanRect();
+            EXPECT_GE(r.getMinX(), 0.f);
+            EXPECT_LE(r.getMaxX(), 720.f);
+        }
+        // The one on the open side keeps its distance.
+        Wingman* open = towards < 0 ? right : left;
+        EXPECT_FLOAT_EQ(std::abs(open->getPositionX() - carX), Wingman::kSideOffset);
+        // The squeezed one's missile pair still leaves either side of it, as it would beside
+        // a car in the middle of the road (158 and 94 from the car, 125 from the wingman).
+        Wingman* squeezed = towards < 0 ? left : right;
+        const float side = towards < 0 ? -1.f : 1.f;
+        const size_t before = battle->getRoleBullets().size();
+        frames(int(std::ceil(squeezed->getShootInterval() * 60)) + 1);
+        const float at = squeezed->getPositionX() - battle->getRolePos().x + battle->getRoleCarConvertPos().x;
+        std::vector<float> xs;
+        for (size_t i = before; i < battle->getRoleBullets().size(); ++i) {
+            Bullet* b = battle->getRoleBullets()[i];
+            if (b->isMissile() && std::abs(b->getPositionX() - at) < 40.f) xs.push_back(b->getPositionX() - at);
+        }
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), 2u);
+        EXPECT_NEAR(xs[0], std::min(side * 33, side * -31), 0.01f);
+        EXPECT_NEAR(xs[1], std::max(side * 33, side * -31), 0.01f);
+    }
+    touches->dispatchTouchEnded(1, Vec2(700, 200));
+}
+
 TEST_F(WingmanTest, AChainsawBouncesThreeTimesAndComesBackBesideTheCar) {
     activate(left, Wingman::kChainsawKind);
     const float wait = left->getShootInterval();
