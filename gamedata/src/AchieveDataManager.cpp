@@ -103,11 +103,16 @@ void AchieveDataManager::reload() {
     initAchieveRewardInfo();
 }
 
+std::vector<uint8_t> AchieveDataManager::getSaveBytes() const {
+    std::vector<uint8_t> out(kFileSize);
+    storeInts(out.data(), steps_);
+    storeInts(out.data() + 4 * kCount, counters_);
+    return out;
+}
+
 bool AchieveDataManager::saveAchieveData() {
-    uint8_t out[kFileSize];
-    storeInts(out, steps_);
-    storeInts(out + 4 * kCount, counters_);
-    return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out, sizeof out);
+    const std::vector<uint8_t> out = getSaveBytes();
+    return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out.data(), out.size());
 }
 
 int AchieveDataManager::index(int n) {

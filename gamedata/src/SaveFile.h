@@ -37,3 +37,28 @@ std::vector<int> loadInts(const std::vector<uint8_t>& bytes, size_t size);
 void storeInts(uint8_t* out, std::span<const int> values);
 
 } // namespace gamedata_detail
+
+namespace gamedata_detail {
+
+/// One save file's new bytes, for saveTogether.
+struct SaveWrite {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+/// The file beside the saves that holds a set of saves while saveTogether writes them.
+constexpr const char* kPendingSavesName = "pendingSaves.dat";
+
+/// Replaces the save files of `writes` (all in one folder) as one change: a crash or a lost
+/// power between two of them is finished at the next start (readSaveFile does it), so no
+/// reward is paid twice and no price is kept without its purchase. The new bytes and a hash
+/// of each file as it was go first into kPendingSavesName, written atomically; the files are
+/// then replaced one by one and it is removed. True when every file was written.
+bool saveTogether(const std::vector<SaveWrite>& writes);
+
+/// Finishes an interrupted saveTogether in `dir` (ending in '/'): when every file it names
+/// still holds either its old or its new bytes, the new ones are written; a set that files
+/// saved since have overtaken, or a damaged one, is dropped. Then the pending file goes.
+void finishPendingSaves(const std::string& dir);
+
+} // namespace gamedata_detail

@@ -1,5 +1,6 @@
 #include "gamedata/ShopRules.h"
 
+#include "SaveFile.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/RoleDataManager.h"
 #include "gamedata/TecDataManager.h"
@@ -32,11 +33,12 @@ ShopAnswer upgradeTec(int id) {
     UserDataManager* user = UserDataManager::getInstance();
     user->addMoney(-tec->getTecUpPrice(id, tec->getTecLv(id)));
     tec->upTecLv(id);
-    tec->saveTecData();
-    user->saveUserData();
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     ach->addAchieveNum(kUpgradeAchievement, 1);
-    ach->saveAchieveData();
+    // The level, its price and its count stand or fall together, whenever the game stops.
+    gamedata_detail::saveTogether({{TecDataManager::getSavePath(), tec->getSaveBytes()},
+                                   {UserDataManager::getSavePath(), user->getSaveBytes()},
+                                   {AchieveDataManager::getSavePath(), ach->getSaveBytes()}});
     return ShopAnswer::Done;
 }
 
@@ -81,9 +83,10 @@ ShopAnswer claimAchievement(int n) {
     UserDataManager* user = UserDataManager::getInstance();
     user->addMoney(ach->getAchieveMoneyReward(n));
     user->addDiamond(ach->getAchieveDiamondReward(n));
-    user->saveUserData();
     ach->addAchieveLv(n);
-    ach->saveAchieveData();
+    // Paid and moved on together: a stop between the two files can never pay the step twice.
+    gamedata_detail::saveTogether({{UserDataManager::getSavePath(), user->getSaveBytes()},
+                                   {AchieveDataManager::getSavePath(), ach->getSaveBytes()}});
     return ShopAnswer::Done;
 }
 

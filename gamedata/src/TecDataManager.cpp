@@ -132,10 +132,15 @@ void TecDataManager::reload() {
     initTecInfo();
 }
 
+std::vector<uint8_t> TecDataManager::getSaveBytes() const {
+    std::vector<uint8_t> out(kFileSize);
+    storeInts(out.data(), std::span<const int>(levels_).first(kSavedCount));
+    return out;
+}
+
 bool TecDataManager::saveTecData() {
-    uint8_t out[kFileSize];
-    storeInts(out, std::span<const int>(levels_).first(kSavedCount));
-    return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out, sizeof out);
+    const std::vector<uint8_t> out = getSaveBytes();
+    return eng::FileUtils::getInstance()->writeFileAtomically(getSavePath(), out.data(), out.size());
 }
 
 int TecDataManager::index(int id) {

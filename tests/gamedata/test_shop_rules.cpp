@@ -6,6 +6,11 @@
 #include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"
 
+#include "engine/FileUtils.h"
+
+#include <filesystem>
+#include <memory>
+
 // The garage's purchases on the shipped tables; prices are read from the managers, so the
 // tests hold whatever the tables are tuned to.
 class ShopRulesTest : public DataTest {
@@ -132,4 +137,97 @@ TEST_F(ShopRulesTest, AnAchievementPaysEachStepOnce) {
     reload();
     EXPECT_EQ(AchieveDataManager::getInstance()->getAchieveLv(1), 1);
     EXPECT_EQ(UserDataManager::getInstance()->getMoney(), coins + rewardCoins);
+}
+
+namespace {
+// Stands for the game being killed right after the `n`-th file a save replaces.
+struct StopAfterWrites {};
+void stopAfter(int n) {
+    auto left = std::make_shared<int>(n);
+    eng::FileUtils::getInstance()->setAfterSaveHook([left](const std::string&) {
+        if (--*left == 0) throw StopAfterWrites{};
+    });
+}
+void keepGoing() { eng::FileUtils::getInstance()->setAfterSaveHook(nullptr); }
+} // namespace
+
+TEST_F(ShopRulesTest, AClaimOrUpgradeCutShortBetweenItsFilesIsFinishedOnceAtTheNextStart) {
+    // Writes in order: the pending set, then the files (claim: profile, achievements;
+    // upgrade: technologies, profile, achievements), then the pending set goes.
+    struct Case {
+        const char* what;
+        bool claim;
+        int stopAfter;
+    };
+    for (Case c : {Case{"claim, only the pending set written", true, 1}, Case{"claim, the profile written", true, 2},
+                   Case{"claim, both files written", true, 3}, Case{"upgrade, only the pending set written", false, 1},
+                   Case{"upgrade, the technologies written", false, 2}, Case{"upgrade, the profile too", false, 3},
+                   Case{"upgrade, all three written", false, 4}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saves_);
+        std::filesystem::create_directories(saves_);
+        reload();
+        setCoins(10000);
+        user->saveUserData();
+        ach->setAchieveNum(1, ach->getAchieveCon(1));
+        ach->saveAchieveData();
+        const int coins = user->getMoney(), diamonds = user->getDiamond();
+        const int upgrades = ach->getAchieveNum(3);
+        const int paid = c.claim ? ach->getAchieveMoneyReward(1) : -tec->getTecUpPrice(2010, 0);
+        const int paidDiamonds = c.claim ? ach->getAchieveDiamondReward(1) : 0;
+        stopAfter(c.stopAfter);
+        EXPECT_THROW(c.claim ? ShopRules::claimAchievement(1) : ShopRules::upgradeTec(2010), StopAfterWrites);
+        keepGoing();
+        ASSERT_TRUE(saveExists("pendingSaves.dat"));
+        // Two starts: the first finishes the change, the second finds nothing more to do.
+        for (int start = 0; start < 2; ++start) {
+            reload();
+            EXPECT_FALSE(saveExists("pendingSaves.dat"));
+            EXPECT_EQ(user->getMoney(), coins + paid);
+            EXPECT_EQ(user->getDiamond(), diamonds + paidDiamonds);
+            EXPECT_EQ(ach->getAchieveLv(1), c.claim ? 1 : 0);
+            EXPECT_EQ(tec->getTecLv(2010), c.claim ? 0 : 1);
+            EXPECT_EQ(ach->getAchieveNum(3), upgrades + (c.claim ? 0 : 1));
+            EXPECT_EQ(readSave("userData.dat").size(), UserDataManager::kRecordSize);
+            EXPECT_EQ(readSave("achData.dat").size(), AchieveDataManager::kFileSize);
+            EXPECT_EQ(readSave("tecData.dat").size(), TecDataManager::kFileSize);
+        }
+    }
+}
+
+TEST_F(ShopRulesTest, APendingSetThatLaterSavesOvertookOrThatIsDamagedIsDropped) {
+    ach->setAchieveNum(1, ach->getAchieveCon(1));
+    ach->saveAchieveData();
+    const int reward = ach->getAchieveMoneyReward(1);
+    // The game stopped after writing both files but before the pending set went; the
+    // next session paid for more and saved the profile again.
+    stopAfter(3);
+    EXPECT_THROW(ShopRules::claimAchievement(1), StopAfterWrites);
+    keepGoing();
+    const int afterClaim = user->getMoney();
+    user->addMoney(-reward);
+    user->saveUserData();
+    reload();
+    EXPECT_EQ(user->getMoney(), afterClaim - reward) << "the later save stands";
+    EXPECT_EQ(ach->getAchieveLv(1), 1);
+    EXPECT_FALSE(saveExists("pendingSaves.dat"));
+
+    // A damaged pending set changes nothing: torn, foreign, or a real one with a byte flipped.
+    setCoins(10000);
+    user->saveUserData();
+    const int level = tec->getTecLv(2010);
+    stopAfter(1);
+    EXPECT_THROW(ShopRules::upgradeTec(2010), StopAfterWrites);
+    keepGoing();
+    std::vector<uint8_t> flipped = readSave("pendingSaves.dat");
+    ASSERT_GT(flipped.size(), 40u);
+    flipped[flipped.size() / 2] ^= 0x10;
+    const std::vector<uint8_t> profile = readSave("userData.dat");
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{'S', 'K', 'P', '1', 1, 0}, std::vector<uint8_t>(600, 0xAB), flipped}) {
+        writeSave("pendingSaves.dat", bad);
+        reload();
+        EXPECT_FALSE(saveExists("pendingSaves.dat"));
+        EXPECT_EQ(readSave("userData.dat"), profile);
+        EXPECT_EQ(tec->getTecLv(2010), level);
+    }
 }

@@ -22,6 +22,8 @@ public:
     void initAchieveConInfo();
     void initAchieveRewardInfo();
     bool saveAchieveData();
+    /// The bytes saveAchieveData writes.
+    std::vector<uint8_t> getSaveBytes() const;
     static std::string getSavePath();
 
     /// Step of achievement n (1..5): 0..8 while steps remain, 9 when all are paid.

@@ -24,7 +24,8 @@ namespace ShopRules {
 /// level, and its price in coins held.
 ShopAnswer canUpgradeTec(int id);
 /// Raises technology `id` one level when canUpgradeTec allows: pays the coins, counts the
-/// upgrade for its achievement, saves the technologies, the profile and the achievements.
+/// upgrade for its achievement, saves the technologies, the profile and the achievements as
+/// one change.
 ShopAnswer upgradeTec(int id);
 
 /// Whether car `id` (1001..1012) can be bought now: not owned, its unlock level completed on
@@ -39,7 +40,7 @@ ShopAnswer chooseCar(int id);
 /// Whether achievement `n` (1..5) has a reward to claim: its current step's target is met.
 ShopAnswer canClaimAchievement(int n);
 /// Pays the current step's coins and diamonds when canClaimAchievement allows, moves the
-/// achievement to its next step and saves the profile and the achievements.
+/// achievement to its next step and saves the profile and the achievements as one change.
 ShopAnswer claimAchievement(int n);
 
 } // namespace ShopRules

@@ -22,6 +22,8 @@ public:
     bool loadLevels(const std::vector<uint8_t>& bytes);
     void initTecInfo();
     bool saveTecData();
+    /// The bytes saveTecData writes.
+    std::vector<uint8_t> getSaveBytes() const;
     static std::string getSavePath();
 
     using Levels = std::array<int, kCount>;

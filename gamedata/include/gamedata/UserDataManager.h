@@ -26,6 +26,8 @@ public:
     bool loadRecord(const std::vector<uint8_t>& bytes);
     /// Replaces the save file atomically; false (and a log line) when it cannot.
     bool saveUserData();
+    /// The bytes saveUserData writes.
+    std::vector<uint8_t> getSaveBytes() const { return {rec_.begin(), rec_.end()}; }
     /// Full path of the save file.
     static std::string getSavePath();
 
