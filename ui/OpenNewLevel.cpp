@@ -173,6 +173,8 @@ bool reached(const Phase& p, const Vec2& fixed, const Vec2& moving, const Vec2& 
 
 } // namespace
 
+OpenNewLevel::~OpenNewLevel() { NotificationCenter::getInstance()->removeAllObservers(this); }
+
 bool OpenNewLevel::init() { return Node::init(); }
 
 void OpenNewLevel::setInfo(int chapter, int path) {
@@ -196,6 +198,14 @@ void OpenNewLevel::setInfo(int chapter, int path) {
     m_arrow->setGlobalZOrder(kArrowDepth);
     m_arrow->setAnchorPoint(Vec2(0.38f, 0.5f));
     addChild(m_arrow);
+    // Its depth puts the arrow above the map's menus, and so above any pop-up as well.
+    NotificationCenter::getInstance()->addObserver(
+        this,
+        [this](Ref* layer) {
+            if (auto* n = dynamic_cast<Node*>(layer)) m_covers.emplace_back(n);
+            if (m_arrow) m_arrow->setVisible(false);
+        },
+        note::popLayer);
 
     const int d = 4 * (chapter - 1) + path - 1;
     const PathReveal& r = reveals()[size_t(d)];
@@ -271,6 +281,7 @@ void OpenNewLevel::step(int d) {
     if (!std::isnan(p.rotation)) m_arrow->setRotation(p.rotation);
     if (arrow.y < p.arrowStopY) arrow += p.arrow;
     m_arrow->setPosition(arrow);
+    m_arrow->setVisible(!isCovered());
     if (m_phase + 1 == int(phases.size()) && reached(p, m_fixed, m_moving, arrow)) {
         showOver();
         return;
@@ -284,10 +295,17 @@ void OpenNewLevel::drawStencil() {
     m_stencil->drawSolidRect(lo, hi, kStencilColour);
 }
 
+bool OpenNewLevel::isCovered() {
+    std::erase_if(m_covers, [](const RefPtr<Node>& n) { return n->getParent() == nullptr; });
+    return !m_covers.empty();
+}
+
 void OpenNewLevel::showOver() {
     if (m_over) return;
     m_over = true;
     unschedule(kStepKey);
+    NotificationCenter::getInstance()->removeObserver(this, note::popLayer);
+    m_covers.clear();
     // The stencil's last rectangle follows the path's middle; the picture's edges and round
     // ends lie a few points outside it, and the path is to stay whole.
     if (m_stencil && m_picture) {

@@ -10,6 +10,8 @@
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
+#include <vector>
+
 namespace eng {
 class ClippingNode;
 class DrawNode;
@@ -25,6 +27,7 @@ public:
     static constexpr int kPaths = 20;
 
     static OpenNewLevel* create() { return eng::createWithInit<OpenNewLevel>(); }
+    ~OpenNewLevel() override;
     bool init() override;
 
     /// Builds the reveal of path `path` (1-4, from the chapter's level `path` to `path` + 1) of
@@ -63,7 +66,8 @@ public:
     bool isOver() const { return m_over; }
     /// Reveal frames stepped so far.
     int getFrames() const { return m_frames; }
-    /// Null once the reveal is over.
+    /// Null once the reveal is over. Hidden while a pop-up opened during the reveal is up:
+    /// above the map, not above what covers it.
     eng::Sprite* getArrow() const { return m_arrow; }
     eng::Sprite* getPathPicture() const { return m_picture; }
     eng::DrawNode* getStencil() const { return m_stencil; }
@@ -74,6 +78,8 @@ private:
     void start(int d);
     void step(int d);
     void drawStencil();
+    /// Whether a pop-up pushed since the reveal began is still on screen.
+    bool isCovered();
 
     eng::Sprite* m_arrow = nullptr;
     eng::Sprite* m_picture = nullptr;
@@ -85,4 +91,6 @@ private:
     int m_phase = 0;
     int m_frames = 0;
     bool m_over = false;
+    /// Pop-ups pushed during the reveal ("popLayer"), held until they leave their scene.
+    std::vector<eng::RefPtr<eng::Node>> m_covers;
 };

@@ -6,6 +6,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 #include "ui/GuideLayer.h"
 #include "ui/OpenNewLevel.h"
 
@@ -145,6 +146,38 @@ TEST_F(RevealTest, EveryPathsArrowRunsToTheLevelItOpens) {
         EXPECT_TRUE(shows(next, won + 1 == 25 ? "choose_level_layer/final_cur.png" : "choose_level_layer/cur.png"));
         EXPECT_TRUE(map->isClickEnabled());
     }
+    EXPECT_TRUE(warnings.empty()) << warningReport();
+}
+
+TEST_F(RevealTest, APopUpOpenedDuringTheRevealHidesTheArrowUntilItCloses) {
+    firstWin(1);
+    openMenu();
+    OpenNewLevel* reveal = revealOn(1);
+    ASSERT_NE(reveal, nullptr);
+    director()->step(10);
+    ASSERT_TRUE(reveal->getArrow()->isVisible());
+    // The menu's buttons still work while the path is drawn: the lottery covers the map.
+    tap(onScreen(frame->getButton(ChooseLevelMenuLayer::kLotteryBtn)));
+    ASSERT_EQ(menu->getLayerStack().size(), 1u);
+    for (int i = 0; i < 20; ++i) {
+        director()->step(1);
+        ASSERT_FALSE(reveal->getArrow()->isVisible()) << "frame " << i << ": the arrow shows over the pop-up";
+    }
+    EXPECT_NE(drawingOrder().back(), reveal->getArrow());
+    // Closed before the path is done, the arrow runs on where the drawing has got to.
+    NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
+    director()->step(1);
+    ASSERT_FALSE(reveal->isOver());
+    EXPECT_TRUE(reveal->getArrow()->isVisible());
+    // Opened again and left open, the reveal ends under it as it would have.
+    tap(onScreen(frame->getButton(ChooseLevelMenuLayer::kAchieveBtn)));
+    ASSERT_EQ(menu->getLayerStack().size(), 1u);
+    for (int i = 0; i < 200 && !reveal->isOver(); ++i) {
+        director()->step(1);
+        if (reveal->getArrow()) ASSERT_FALSE(reveal->getArrow()->isVisible());
+    }
+    EXPECT_TRUE(reveal->isOver());
+    EXPECT_EQ(reveal->getFrames(), 164);
     EXPECT_TRUE(warnings.empty()) << warningReport();
 }
 
