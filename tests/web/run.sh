@@ -2,7 +2,8 @@
 # The browser test, as CTest runs it: bash run.sh SOURCE_DIR DESKTOP_BINARY SHOT_DIR
 # Builds build-web/ (incrementally), serves it on a free local port, and plays it in Debian's
 # headless chromium. Exits 77 (skipped) with one line saying why when the web toolchain that
-# scripts/web.sh installs is not there, so the desktop test command stays fast without it.
+# scripts/web.sh installs is not there (scripts/test.sh runs it where emcc, node and chromium
+# are), so the desktop test command stays fast without it.
 set -uo pipefail
 SRC="$1"
 DESKTOP="$2"
@@ -23,9 +24,14 @@ ASSETS="$(dirname "$DESKTOP")/game-assets"
 if [ ! -f "$SRC/build-web/CMakeCache.txt" ]; then
   emcmake cmake -S "$SRC" -B "$SRC/build-web" -DCMAKE_BUILD_TYPE=Release -DSKARNWELL_ASSET_DIR="$ASSETS" >/dev/null || exit 1
 fi
-cmake --build "$SRC/build-web" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null || { echo "web test: the browser build failed"; exit 1; }
-
 log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! cmake --build "$SRC/build-web" -j"$(nproc 2>/dev/null || echo 2)" >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "web test: the browser build failed"
+  exit 1
+fi
+
 node "$SRC/scripts/web-serve.js" "$SRC/build-web" 0 >"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
