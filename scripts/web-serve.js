@@ -17,7 +17,7 @@ const types = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
 };
-// Compressed once per file version; the page's text and code shrink to a fraction.
+// Files the build left no compressed copy of, gzipped once per file version.
 const gzipped = new Map();
 
 function send(res, status, text) {
@@ -48,24 +48,41 @@ const server = http.createServer((req, res) => {
     return send(res, 404, 'not found');
   }
   if (!type || !stat.isFile()) return send(res, 404, 'not found');
-  const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+  // The build's brotli or gzip copy (FILE.br, FILE.gz, made by the build from this very file)
+  // when the browser takes it; else gzip made here, once per file version, where it shrinks.
+  const accepts = (token) => new RegExp(`\\b${token}\\b`).test(req.headers['accept-encoding'] || '');
+  let encoding = '';
+  let copy = null;
+  for (const [token, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!accepts(token)) continue;
+    try {
+      if (fs.statSync(file + ext).mtimeMs < stat.mtimeMs) continue; // older than the file: stale
+    } catch (e) {
+      continue; // no such copy
+    }
+    encoding = token;
+    copy = file + ext;
+    break;
+  }
+  let gz = null;
+  if (!encoding && accepts('gzip')) {
+    gz = gzipped.get(file);
+    if (!gz || gz.mtimeMs !== stat.mtimeMs || gz.size !== stat.size) {
+      gz = {mtimeMs: stat.mtimeMs, size: stat.size, body: zlib.gzipSync(fs.readFileSync(file), {level: 9})};
+      gzipped.set(file, gz);
+    }
+    if (gz.body.length < stat.size) encoding = 'gzip';
+    else gz = null;
+  }
+  // Each encoding is its own version of the file to a cache.
+  const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
   const headers = {'Content-Type': type, 'Cache-Control': 'no-cache', 'ETag': etag, 'Vary': 'Accept-Encoding'};
   if (req.headers['if-none-match'] === etag) {
     res.writeHead(304, headers);
     return res.end();
   }
-  let body = fs.readFileSync(file);
-  if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-    let cached = gzipped.get(file);
-    if (!cached || cached.etag !== etag) {
-      cached = {etag, body: zlib.gzipSync(body, {level: 9})};
-      gzipped.set(file, cached);
-    }
-    if (cached.body.length < body.length) {
-      body = cached.body;
-      headers['Content-Encoding'] = 'gzip';
-    }
-  }
+  if (encoding) headers['Content-Encoding'] = encoding;
+  const body = copy ? fs.readFileSync(copy) : gz ? gz.body : fs.readFileSync(file);
   headers['Content-Length'] = body.length;
   res.writeHead(200, headers);
   res.end(req.method === 'HEAD' ? undefined : body);

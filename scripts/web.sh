@@ -25,7 +25,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if [ -n "${CI:-}" ] || [ ! -t 0 ]; then SUDO="sudo -n"; else SUDO="sudo"; fi
 fi
-PKGS=(emscripten node-acorn python3 libstb-dev nlohmann-json3-dev dpkg-dev chromium fonts-dejavu-core)
+PKGS=(emscripten node-acorn python3 libstb-dev nlohmann-json3-dev dpkg-dev pngquant chromium fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,9 +3,10 @@
 //   node bench/web/bench_web.js [SEED] [FRAMES]
 // The battle is a challenge run played by the bot (the real level scripts on a road that speeds
 // up, the busiest play a fresh profile reaches), FRAMES steps long.
-// Prints the download (as served, gzip), the time from opening the page to the title's first
-// frame, and a battle's frame rate and frame cost in the page; then the desktop build's frame
-// rate for the same battle headless (offscreen GL, no pacing).
+// Prints the download (raw, the build's gzip and brotli copies, and what the browser took off
+// the wire), the time from opening the page to the title's first frame, and a battle's frame
+// rate and frame cost in the page; then the desktop build's frame rate for the same battle
+// headless (offscreen GL, no pacing).
 'use strict';
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
@@ -20,17 +21,39 @@ const steps = Number(process.argv[3] || 2400);
 const web = path.join(root, 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/// The page's files as they lie in build-web/: raw, and the build's gzip and brotli copies.
 function download() {
-  let raw = 0;
-  let wire = 0;
+  const mb = (n) => (n / 1048576).toFixed(2).padStart(6);
+  const total = {raw: 0, gz: 0, br: 0};
   for (const f of ['skarnwell.html', 'skarnwell.js', 'skarnwell.wasm', 'skarnwell.data', 'skarnwell.data.js']) {
-    const bytes = fs.readFileSync(path.join(web, f));
-    const gz = zlib.gzipSync(bytes, {level: 9}).length;
-    raw += bytes.length;
-    wire += Math.min(gz, bytes.length);
-    console.log(`download ${f.padEnd(18)} ${(bytes.length / 1048576).toFixed(2).padStart(6)} MB, ${(Math.min(gz, bytes.length) / 1048576).toFixed(2).padStart(6)} MB gzip`);
+    const size = (ext) => {
+      try {
+        return fs.statSync(path.join(web, f + ext)).size;
+      } catch (e) {
+        return fs.statSync(path.join(web, f)).size; // no smaller copy: sent as it is
+      }
+    };
+    const raw = size('');
+    const gz = size('.gz');
+    const br = size('.br');
+    total.raw += raw;
+    total.gz += gz;
+    total.br += br;
+    console.log(`download ${f.padEnd(18)} ${mb(raw)} MB, ${mb(gz)} MB gzip, ${mb(br)} MB brotli`);
   }
-  console.log(`download total              ${(raw / 1048576).toFixed(2).padStart(6)} MB, ${(wire / 1048576).toFixed(2).padStart(6)} MB gzip`);
+  console.log(`download total              ${mb(total.raw)} MB, ${mb(total.gz)} MB gzip, ${mb(total.br)} MB brotli`);
+}
+
+/// Bytes the browser took off the wire for the page's requests, and the encodings it was sent.
+function countTransfer(page) {
+  const seen = {bytes: 0, encodings: new Set()};
+  return page.createCDPSession().then(async (cdp) => {
+    await cdp.send('Network.enable');
+    cdp.on('Network.responseReceived', (e) => seen.encodings.add(e.response.headers['Content-Encoding'] ||
+                                                                   e.response.headers['content-encoding'] || 'none'));
+    cdp.on('Network.loadingFinished', (e) => { seen.bytes += e.encodedDataLength; });
+    return seen;
+  });
 }
 
 async function main() {
@@ -50,9 +73,14 @@ async function main() {
         const ctx = await browser.createBrowserContext();
         const page = await ctx.newPage();
         await page.setViewport({...v, hasTouch: true});
+        const wire = await countTransfer(page);
         await page.goto(`${url}skarnwell.html`);
         await page.waitForFunction('window.skarnwellFirstFrameMs !== undefined', {timeout: 60000});
         times.push(await page.evaluate('window.skarnwellFirstFrameMs'));
+        if (i === 0) {
+          console.log(`transferred to the browser for the title: ${(wire.bytes / 1048576).toFixed(2)} MB ` +
+                      `(encodings ${[...wire.encodings].join(', ')})`);
+        }
         await ctx.close();
       }
       console.log(`page load to the title's first frame at ${size}: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);

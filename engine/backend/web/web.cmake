@@ -25,15 +25,41 @@ function(skarnwell_web_page target)
     message(FATAL_ERROR "No generated assets in ${SKARNWELL_ASSET_DIR}: build the desktop assets first (scripts/web.sh does)")
   endif()
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${SKARNWELL_ASSET_DIR}/*")
+  # The pictures made smaller where that cannot be seen (web_assets.py says how); without
+  # Debian's pngquant they are packed as they are.
+  find_program(SKARNWELL_PNGQUANT pngquant)
+  if(NOT SKARNWELL_PNGQUANT)
+    message(STATUS "pngquant not found: the page's pictures are packed as they are (scripts/web.sh installs it)")
+    set(SKARNWELL_PNGQUANT "")
+  endif()
+  set(web_assets ${CMAKE_BINARY_DIR}/web-assets)
   add_custom_command(
     OUTPUT ${out}.data ${out}.data.js
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web_assets.py "${SKARNWELL_ASSET_DIR}" ${web_assets} "${SKARNWELL_PNGQUANT}"
     COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${out}.data
-            --preload "${SKARNWELL_ASSET_DIR}@/assets" --js-output=${out}.data.js --no-node
-    DEPENDS ${assets}
+            --preload "${web_assets}@/assets" --js-output=${out}.data.js --no-node
+    DEPENDS ${assets} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web_assets.py
     COMMENT "Packing the assets for the page"
     VERBATIM)
   add_custom_target(${target}_data ALL DEPENDS ${out}.data ${out}.data.js)
   add_dependencies(${target} ${target}_data)
+
+  # Brotli and gzip copies beside the page's files, for a server to send as they are.
+  find_program(SKARNWELL_NODE NAMES node nodejs REQUIRED)
+  set(stamps)
+  foreach(f ${out}.html ${out}.js ${out}.wasm ${out}.data ${out}.data.js)
+    get_filename_component(name ${f} NAME)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_compressed.dir/${name}.stamp)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${SKARNWELL_NODE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/precompress.js ${f}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${target} ${f} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/precompress.js
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(${target}_compressed ALL DEPENDS ${stamps})
 
   # The engine draws unnamed text with the system's DejaVu Sans, which a page does not have. The
   # asset folder carries the very same file under its own name: the page links it into place
