@@ -66,7 +66,24 @@ async function main() {
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--mute-audio']});
   try {
-    for (const v of [{width: 390, height: 844, deviceScaleFactor: 3}, {width: 1280, height: 800, deviceScaleFactor: 1}]) {
+    // A phone over a mobile network: 10 Mbit/s down, 2 up, 60 ms round trips (a fair 4G).
+    {
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true});
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 60,
+        downloadThroughput: 10e6 / 8, uploadThroughput: 2e6 / 8});
+      await page.goto(`${url}skarnwell.html`);
+      await page.waitForFunction('window.skarnwellFirstFrameMs !== undefined', {timeout: 180000});
+      console.log(`page load to the title's first frame at 390x844@3 over 10 Mbit/s, 60 ms: ${(await page.evaluate('window.skarnwellFirstFrameMs')).toFixed(0)} ms`);
+      await ctx.close();
+    }
+    // The phones' size, a desktop window, and the desktop build's own picture size (720x1280 at
+    // one pixel a CSS pixel: the same pixels as the desktop figure below).
+    for (const v of [{width: 390, height: 844, deviceScaleFactor: 3}, {width: 1280, height: 800, deviceScaleFactor: 1},
+                     {width: 720, height: 1280, deviceScaleFactor: 1}]) {
       const size = `${v.width}x${v.height}@${v.deviceScaleFactor}`;
       const times = [];
       for (let i = 0; i < 3; ++i) {
