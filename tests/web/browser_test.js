@@ -119,6 +119,19 @@ async function resize(page, viewport) {
   await page.waitForFunction((d) => Module._skarnwell_web_draws() > d + 3, {timeout: 10000}, drawn);
 }
 
+/// Waits until two pictures of the page half a second apart are the same (what comes in has
+/// come in), or `maxMs` has passed: some screens keep a light moving.
+async function settle(page, maxMs) {
+  const start = Date.now();
+  let last = Buffer.from(await page.screenshot());
+  while (Date.now() - start < maxMs) {
+    await sleep(500);
+    const now = Buffer.from(await page.screenshot());
+    if (now.equals(last)) return;
+    last = now;
+  }
+}
+
 /// Every viewport in turn, without reloading: the canvas follows the page's size.
 async function shootAllSizes(page, analyzer, name) {
   for (const v of [...PHONES, DESKTOP]) {
@@ -217,6 +230,22 @@ async function main() {
     });
     await first.close();
 
+    // A desktop window: the mouse is the finger, on a picture with bars beside it.
+    const mouse = await browser.createBrowserContext();
+    const wide = await openGame(mouse, DESKTOP);
+    await check('a mouse click on PLAY in a wide window opens the level map', async () => {
+      await waitFor(wide, 'the PLAY button', () => nodeAt(wide, 'play_btn'), 20000);
+      const play = await nodeAt(wide, 'play_btn');
+      assert.ok(Math.abs(play.x - DESKTOP.width / 2) < 40, `PLAY is not in the middle of the window: ${JSON.stringify(play)}`);
+      // A click beside the picture is not a click on PLAY.
+      await wide.mouse.click(40, play.y);
+      await sleep(500);
+      assert.ok(!/ChooseLevelScene/.test(await shownTypes(wide)), 'a click on the bar opened the map');
+      await wide.mouse.click(play.x, play.y);
+      await waitFor(wide, 'the level map', async () => /ChooseLevelScene/.test(await shownTypes(wide)), 20000);
+    });
+    await mouse.close();
+
     // Level 1 played by the bot, from a fresh profile, as the desktop played it.
     const second = await browser.createBrowserContext();
     const battle = await openGame(second, PHONES[0], BATTLE);
@@ -226,7 +255,7 @@ async function main() {
       await shootAllSizes(battle, analyzer, 'battle');
       await waitFor(battle, 'the end of the battle', async () => battleReport(battle.lines), 120000);
       await waitFor(battle, 'the win screen', async () => /GameWinLayer/.test(await shownTypes(battle)), 10000);
-      await sleep(1500); // its stars and figures come in
+      await settle(battle, 8000); // its stars and figures count in
       await shootAllSizes(battle, analyzer, 'result');
     });
     await check('the browser ends the battle with the desktop figures and state', async () => {
