@@ -331,6 +331,9 @@ void ChooseLevelLayer::showOpenNewLevelOver(Ref*) {
 
 void ChooseLevelLayer::startMapGuide() {
     NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
+    // The spotlight is cut where the tutorial's level sits on its own page: show that page,
+    // whichever chapter the map opened on.
+    if (m_pageView) m_pageView->setCurrentPageIndex(pageOfLevel(GuideLayer::kMapGuideLevel));
     GuideLayer* guide = GuideLayer::create();
     guide->initChooseLevelGuide();
     if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(guide, kGuideZ);

@@ -291,7 +291,7 @@ void GuideLayer::chooseLevelStep(const Vec2& p) {
         return;
     }
     if (m_line != 10 || !m_touchRect.containsPoint(p)) return;
-    g_GameInfo.curLevel = 2;
+    g_GameInfo.curLevel = kMapGuideLevel;
     g_GameInfo.gameMode = 1;
     removeFromParent();
     if (PrepareLayer* prepare = PrepareLayer::create())

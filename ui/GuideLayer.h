@@ -38,6 +38,8 @@ public:
     static constexpr int kTilePointerTag = 101;
     /// The pointer of the level-map guide (over level 2).
     static constexpr int kMapPointerTag = 102;
+    /// The level the map tutorial's spotlight shows (on chapter 1's page) and opens.
+    static constexpr int kMapGuideLevel = 2;
     /// The first upgrade spotlight's frame, removed when the second one replaces it.
     static constexpr int kRectMarkTag = 999;
     static constexpr int kCharacterZ = 5;

@@ -283,6 +283,29 @@ TEST_F(GuideTest, TheMapTutorialClosesOnlyOnATouchInsideItsSpotlight) {
     EXPECT_TRUE(warnings.empty()) << warningReport();
 }
 
+TEST_F(GuideTest, TheMapTutorialShowsItsLevelUnderTheSpotlightWhicheverChapterTheMapOpenedOn) {
+    // Levels up to 7 won (direct battles, say) with the tutorial still to finish: the map
+    // would open on chapter 2, where another level sits at the spotlight.
+    user->setCompleteLevel(7);
+    for (int l = 1; l <= 7; ++l) user->setLevelRating(l, 2);
+    user->setLastPlayLv(8);
+    user->saveUserData();
+    openMenu();
+    GuideLayer* g = guideIn(menu);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(waitReady(g));
+    EXPECT_EQ(map->getPageView()->getCurrentPageIndex(), ChooseLevelLayer::pageOfLevel(GuideLayer::kMapGuideLevel));
+    tap(Vec2(600, 1000));
+    ASSERT_EQ(g->getLine(), 10);
+    director()->step(1);
+    const Vec2 level = onScreen(map->getLevelNode(GuideLayer::kMapGuideLevel));
+    EXPECT_TRUE(g->getStencil()->containsPoint(level)) << level.x << "," << level.y;
+    tap(level);
+    EXPECT_EQ(guideIn(menu), nullptr);
+    ASSERT_NE(prepareScreen(), nullptr);
+    EXPECT_EQ(g_GameInfo.curLevel, GuideLayer::kMapGuideLevel);
+}
+
 TEST_F(GuideTest, TheUpgradeTutorialUpgradesTheArmourAndStartsTheBattle) {
     GuideLayer* g = openUpGuide();
     ASSERT_NE(g, nullptr);

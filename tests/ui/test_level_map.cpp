@@ -96,6 +96,8 @@ TEST_F(LevelMapTest, OpensOnTheChapterOfTheLastLevelPlayed) {
     struct Case {
         int passed, lastPlayed, page;
     };
+    // A player past the tutorial (the map's tutorial shows chapter 1, where its level is).
+    user->setGuideOver();
     for (Case c : {Case{0, 0, 4}, Case{3, 3, 4}, Case{7, 6, 3}, Case{12, 11, 2}, Case{24, 25, 0}, Case{25, 25, 0}}) {
         progress(1, c.passed);
         user->setLastPlayLv(c.lastPlayed);
