@@ -70,6 +70,8 @@ bool ChooseLevelMenuLayer::init() {
     m_hardTip = dynamic_cast<Sprite*>(m_root->getChildByTag(kHardTip));
     m_moneyText = dynamic_cast<ui::TextBMFont*>(m_root->getChildByTag(kMoneyText));
     m_diamondText = dynamic_cast<ui::TextBMFont*>(m_root->getChildByTag(kDiamondText));
+    m_moneyFit = CounterFit(m_moneyText, "coin", "money_frame");
+    m_diamondFit = CounterFit(m_diamondText, "diamond", "diamond_frame");
 
     UserDataManager* user = UserDataManager::getInstance();
     showHardPictures(user->getGameCurHard());
@@ -100,11 +102,11 @@ void ChooseLevelMenuLayer::registerNotification() {
 }
 
 void ChooseLevelMenuLayer::updateDiamond(Ref*) {
-    if (m_diamondText) m_diamondText->setString(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getDiamond()));
+    m_diamondFit.show(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getDiamond()));
 }
 
 void ChooseLevelMenuLayer::updateMoney(Ref*) {
-    if (m_moneyText) m_moneyText->setString(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getMoney()));
+    m_moneyFit.show(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getMoney()));
 }
 
 void ChooseLevelMenuLayer::showAchieveTip(Ref*) {

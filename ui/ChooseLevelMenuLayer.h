@@ -5,6 +5,7 @@
 // key closes the top pop-up of the menu scene.
 #include "engine/Scene.h"
 #include "engine/ui/Widget.h"
+#include "ui/CounterFit.h"
 
 #include <functional>
 #include <string>
@@ -86,5 +87,6 @@ private:
     eng::Sprite* m_hardTip = nullptr;
     eng::ui::TextBMFont* m_moneyText = nullptr;
     eng::ui::TextBMFont* m_diamondText = nullptr;
+    CounterFit m_moneyFit, m_diamondFit;
     eng::ui::Button* m_hardBtn = nullptr;
 };

@@ -48,6 +48,8 @@ bool CommonLayer::init() {
     m_back = child<ui::Button>(root, kBackTag, "back button (102)");
     m_diamond = child<ui::TextBMFont>(root, kDiamondTag, "diamond counter (103)");
     m_money = child<ui::TextBMFont>(root, kMoneyTag, "coin counter (104)");
+    m_moneyFit = CounterFit(m_money, "coin", "money_frame");
+    m_diamondFit = CounterFit(m_diamond, "diamond", "diamond_frame");
     m_title = child<Sprite>(root, kTitleTag, "title picture (105)");
     m_desPanel = child<Sprite>(root, kDesPanelTag, "description panel (106)");
     if (m_desPanel) {
@@ -105,11 +107,11 @@ void CommonLayer::hideAddBtn() {
 }
 
 void CommonLayer::updateMoney(Ref*) {
-    if (m_money) m_money->setString(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getMoney()));
+    m_moneyFit.show(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getMoney()));
 }
 
 void CommonLayer::updateDiamond(Ref*) {
-    if (m_diamond) m_diamond->setString(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getDiamond()));
+    m_diamondFit.show(GameMath::getMoneyFormatStr(UserDataManager::getInstance()->getDiamond()));
 }
 
 void CommonLayer::showEquDes(Ref* sender) {

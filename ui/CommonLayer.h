@@ -4,6 +4,7 @@
 // back buttons, and a panel that describes a technology for five seconds. It dims and blocks
 // what lies below its screen, so a screen adds it before (beneath) its own content.
 #include "engine/Scene.h"
+#include "ui/CounterFit.h"
 
 #include <string>
 
@@ -68,6 +69,7 @@ private:
     eng::ui::Button* m_back = nullptr;
     eng::ui::TextBMFont* m_money = nullptr;
     eng::ui::TextBMFont* m_diamond = nullptr;
+    CounterFit m_moneyFit, m_diamondFit;
     eng::Sprite* m_title = nullptr;
     eng::Node* m_desPanel = nullptr;
     eng::ui::Text* m_desText = nullptr;

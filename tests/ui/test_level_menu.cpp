@@ -12,6 +12,7 @@
 
 #include <set>
 #include "ui/ChooseGameHard.h"
+#include "ui/CommonLayer.h"
 
 using namespace eng;
 
@@ -250,4 +251,40 @@ TEST_F(LevelMenuTest, TheBackKeyClosesTheTopPopUpAndOtherwiseNothing) {
     touches()->dispatchKey(KeyCode::Back, false);
     EXPECT_EQ(picker(), nullptr);
     EXPECT_NE(find<ChooseLevelMenuLayer>(menu), nullptr);
+}
+
+TEST_F(LevelMenuTest, TheCountersOfTheTopBarsKeepInsideTheirFramesWhateverTheSum) {
+    // Counters of the menu frame and of a screen's header: clear of the icon at their left,
+    // inside the frame's right end, and as large as the layout makes them when the sum is small.
+    auto within = [](Node* label, const char* icon, const char* box) {
+        Node* parent = label->getParent();
+        const Rect text = label->getBoundingBox();
+        EXPECT_GT(text.getMinX(), parent->getChildByName(icon)->getBoundingBox().getMaxX()) << icon;
+        EXPECT_LT(text.getMaxX(), parent->getChildByName(box)->getBoundingBox().getMaxX()) << box;
+    };
+    struct Case {
+        int coins, diamonds;
+    };
+    openMenu();
+    ASSERT_NE(frame, nullptr);
+    for (Case c : {Case{100, 50}, Case{500000, 5000}, Case{999999, 999999}, Case{2147483647, 2147483647}}) {
+        SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.diamonds) + " diamonds");
+        user->addMoney(c.coins - user->getMoney());
+        user->addDiamond(c.diamonds - user->getDiamond());
+        NotificationCenter::getInstance()->postNotification(note::updateMoney);
+        NotificationCenter::getInstance()->postNotification(note::updateDiamond);
+        within(frame->getMoneyText(), "coin", "money_frame");
+        within(frame->getDiamondText(), "diamond", "diamond_frame");
+        if (c.coins == 100) EXPECT_EQ(frame->getMoneyText()->getScale(), 1.f);
+        press(button(ChooseLevelMenuLayer::kEquBtn));
+        director()->step(10);
+        ASSERT_FALSE(menu->getLayerStack().empty());
+        CommonLayer* header = find<CommonLayer>(menu->getLayerStack().back());
+        ASSERT_NE(header, nullptr);
+        within(header->getMoneyLabel(), "coin", "money_frame");
+        within(header->getDiamondLabel(), "diamond", "diamond_frame");
+        if (c.coins == 100) EXPECT_FLOAT_EQ(header->getMoneyLabel()->getScale(), 0.8f);
+        NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
+        director()->step(10);
+    }
 }
