@@ -6,6 +6,7 @@
 #include "common/Notifications.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelTTF.h"
 #include "engine/ui/Text.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/GameMath.h"
@@ -196,4 +197,19 @@ TEST_F(AchievementTest, TheNinthClaimFinishesTheRowForGood) {
     EXPECT_FALSE(ach->hasComAchieve());
     EXPECT_FALSE(frame->getAchieveTip()->isVisible());
     EXPECT_TRUE(warnings.empty()) << warningReport();
+}
+
+TEST_F(AchievementTest, EveryStepsDescriptionFitsOnOneLine) {
+    AchievementLayer* s = openFromMenu();
+    ASSERT_NE(s, nullptr);
+    for (int n = 1; n <= AchieveDataManager::kCount; ++n) {
+        for (int step = 0; step < AchieveDataManager::kSteps; ++step) {
+            setAchievement(n, step, 0);
+            s->updateAchieveNode(n - 1);
+            auto* des = at<ui::Text>(s->getRow(n - 1), AchievementLayer::kDesTag);
+            ASSERT_NE(des, nullptr);
+            EXPECT_EQ(des->getLabel()->getLineCount(), 1) << "achievement " << n << " step " << step << ": \""
+                                                          << des->getString() << "\"";
+        }
+    }
 }
