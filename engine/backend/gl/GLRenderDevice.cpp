@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -182,6 +183,9 @@ bool GLRenderDevice::init() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0) maxTextureSize_ = maxSize;
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) softwareRaster_ = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -272,6 +276,7 @@ void GLRenderDevice::setFrameVertices(const Vertex* verts, int count) {
     ringAt_ = (ringAt_ + 1) % kRing;
     frameVbo_ = ring_[ringAt_];
     frameVertices_ = count;
+    frameVerts_ = verts;
     boundFirst_ = -1;
     glBindBuffer(GL_ARRAY_BUFFER, frameVbo_);
     boundVbo_ = frameVbo_;
@@ -331,11 +336,35 @@ void GLRenderDevice::drawQuads(int firstVertex, int quadCount, const DrawState& 
     if (quadCount <= 0 || firstVertex < 0 || firstVertex + quadCount * 4 > frameVertices_ || quadCount > kMaxBatchQuads)
         return;
     apply(st);
-    bindVertices(frameVbo_, firstVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-    glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
-    ++stats_.drawCalls;
+    // A software rasteriser transforms and bins a draw on this thread while its raster threads
+    // wait for a flush: many small quads are drawn in chunks, each flushed, so that rasterising
+    // one overlaps binning the next. Large quads keep the rasterisers busy anyway, and each flush
+    // costs them another pass over the tiles.
+    const int chunk = softwareRaster_ && quadCount >= 2 * kFlushQuads && smallQuads(firstVertex, quadCount)
+                          ? kFlushQuads
+                          : quadCount;
+    for (int done = 0; done < quadCount; done += chunk) {
+        const int n = std::min(chunk, quadCount - done);
+        bindVertices(frameVbo_, firstVertex + done * 4);
+        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+        if (chunk < quadCount) glFlush();
+    }
+    ++stats_.drawCalls; // the renderer's batch, however the driver was fed it
     stats_.vertices += quadCount * 4;
+}
+
+bool GLRenderDevice::smallQuads(int firstVertex, int quadCount) const {
+    // A sample of the quads is enough to tell particles and specks from sprites.
+    const int step = std::max(1, quadCount / 64);
+    const float pixelsPerPoint = viewport_.size.width / designW_;
+    double area = 0;
+    int sampled = 0;
+    for (int q = 0; q < quadCount; q += step, ++sampled) {
+        const Vertex* v = frameVerts_ + firstVertex + q * 4; // bl, br, tl
+        area += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x));
+    }
+    return area * pixelsPerPoint * pixelsPerPoint <= double(kSmallQuadPixels) * sampled;
 }
 
 void GLRenderDevice::drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,

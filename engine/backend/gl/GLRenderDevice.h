@@ -40,10 +40,16 @@ private:
     /// Points the vertex attributes at `firstVertex` of buffer `vbo`.
     void bindVertices(uint32_t vbo, int firstVertex);
     void fullScreenQuad();
+    /// Whether the quads from `firstVertex` cover a few pixels each (see drawQuads).
+    bool smallQuads(int firstVertex, int quadCount) const;
 
     // Frame vertices go to the next buffer of the ring, so a driver that still reads the
     // previous frame's buffer need not wait; each keeps its size and only grows.
     static constexpr int kRing = 3;
+    // Chunks of small quads a software rasteriser gets flushed one by one (see drawQuads), and
+    // what counts as small: the mean quad area in pixels (a 16 x 16 sprite).
+    static constexpr int kFlushQuads = 2048;
+    static constexpr int kSmallQuadPixels = 256;
 
     float designW_, designH_;
     int outW_ = 1, outH_ = 1;
@@ -53,6 +59,8 @@ private:
     int ringAt_ = 0;
     uint32_t frameVbo_ = 0;  // ring buffer holding this frame's vertices
     int frameVertices_ = 0;
+    const Vertex* frameVerts_ = nullptr; // this frame's vertices as handed over (valid until endFrame)
+    bool softwareRaster_ = false;        // Mesa's llvmpipe and its kin
     uint32_t quadIbo_ = 0;   // quad pattern, uploaded once
     uint32_t ibo_ = 0;       // indices of mixed batches
     uint32_t screenVbo_ = 0; // the full-screen quad of stencil pops

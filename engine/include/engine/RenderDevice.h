@@ -42,7 +42,7 @@ enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest, Flash, Mixed };
 enum class StencilOp : uint8_t { BeginWrite, BeginTest, End };
 
 struct DeviceStats {
-    int drawCalls = 0;
+    int drawCalls = 0; ///< batches drawn (a device may feed its driver one in pieces)
     int vertices = 0;
     int textureBinds = 0;
 };
