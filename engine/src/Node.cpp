@@ -159,8 +159,12 @@ void Node::setLocalZOrder(int z) {
 
 const Affine& Node::getNodeToParentTransform() const {
     if (transformDirty_) {
-        float r = degToRad(rotation_);
-        float cs = std::cos(r), sn = std::sin(r);
+        // Most nodes never turn: their sine and cosine are exactly 0 and 1.
+        float cs = 1, sn = 0;
+        if (rotation_ != 0) {
+            float r = degToRad(rotation_);
+            cs = std::cos(r), sn = std::sin(r);
+        }
         Vec2 ap(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
         // Clockwise rotation with y up: x' = x cos + y sin, y' = -x sin + y cos.
         Affine t;

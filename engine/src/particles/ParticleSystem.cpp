@@ -83,8 +83,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         active_ = false;
         return true; // a visible nothing rather than a crash in the caller
     };
-    if (!fu->isFileExist(plistFile)) return reject("file not found");
     const std::string resolved = fu->fullPathForFilename(plistFile);
+    if (resolved.empty()) return reject("file not found");
     auto& files = parsedFiles();
     auto found = files.find(resolved);
     if (found == files.end()) {
@@ -312,7 +312,9 @@ void ParticleSystem::buildQuads(const Affine& transform, std::vector<Quad>& out)
         default: centre = transform.apply(p.pos); break;
         }
         float h = p.size * 0.5f;
-        float r = -degToRad(p.spin), cs = std::cos(r), sn = std::sin(r);
+        // Unspun particles (most) skip the trigonometry: sin(+-0) is +-0, cos(+-0) is 1.
+        float r = -degToRad(p.spin), cs = 1, sn = r;
+        if (r != 0) cs = std::cos(r), sn = std::sin(r);
         float a = na * clamp01(p.color.a);
         float cr = nr * clamp01(p.color.r), cg = ng * clamp01(p.color.g), cb = nb * clamp01(p.color.b);
         if (premultiply) { cr *= a; cg *= a; cb *= a; }
