@@ -175,48 +175,83 @@ bool Renderer::batchable(const Cmd& look, const Cmd& c) {
            look.state.alphaThreshold == c.state.alphaThreshold;
 }
 
+namespace {
+struct Bounds {
+    float x0, y0, x1, y1;
+    // Bounds that only touch share no pixel: an edge's pixels belong to one side only.
+    bool overlaps(const Bounds& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Bounds boundsOf(const Vertex* v, int n) {
+    Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < n; ++i)
+        b.x0 = std::min(b.x0, v[i].x), b.x1 = std::max(b.x1, v[i].x), b.y0 = std::min(b.y0, v[i].y),
+        b.y1 = std::max(b.y1, v[i].y);
+    // NaN corners: bounds that overlap everything, so the piece stays where it is.
+    if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) b = {-1e30f, -1e30f, 1e30f, 1e30f};
+    return b;
+}
+} // namespace
+
+// Whether pieces `a` and `b` may share a pixel: their bounds first, then quad by quad (a piece
+// is often many sprites side by side). Past `budget` tests the answer is yes.
+bool Renderer::mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& budget) const {
+    const Box &ba = boxes_[size_t(&a - cmdBase_)], &bb = boxes_[size_t(&b - cmdBase_)];
+    const Bounds ua{ba.x0, ba.y0, ba.x1, ba.y1}, ub{bb.x0, bb.y0, bb.x1, bb.y1};
+    if (--budget < 0) return true;
+    if (!ua.overlaps(ub)) return false;
+    if (a.kind != Kind::Quads || b.kind != Kind::Quads || (a.vertCount == 4 && b.vertCount == 4)) return true;
+    for (int i = 0; i < a.vertCount; i += 4) {
+        const Bounds qa = boundsOf(verts + a.firstVert + i, 4);
+        if (!qa.overlaps(ub)) continue;
+        for (int k = 0; k < b.vertCount; k += 4) {
+            if (--budget < 0) return true;
+            if (qa.overlaps(boundsOf(verts + b.firstVert + k, 4))) return true;
+        }
+    }
+    return false;
+}
+
 // Greedy: each piece joins the latest group of its look it can reach, scanning back past groups
-// whose bounds it misses, up to a barrier, a group it overlaps, or kReach groups. Moving a piece
-// back changes only the order of pieces that share no pixel, so the frame looks the same.
+// none of whose pieces it overlaps, up to a barrier, an overlap, or a budget of bound tests.
+// Moving a piece back changes only the order of pieces that share no pixel, so the frame looks
+// the same.
 bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
-    constexpr int kReach = 48;
-    constexpr float kMargin = 0.5f; // design points: bounds that touch count as overlapping
+    constexpr int kBudget = 2048;
+    cmdBase_ = cmds;
     groups_.clear();
     groupNext_.assign(count, -1);
+    boxes_.resize(count);
     bool moved = false;
     for (size_t i = 0; i < count; ++i) {
         const Cmd& c = cmds[i];
         if (c.kind == Kind::Stencil) {
-            groups_.push_back({int(i), int(i), 0, 0, 0, 0, true});
+            groups_.push_back({int(i), int(i), true});
             continue;
         }
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (int v = 0; v < c.vertCount; ++v) {
-            const Vertex& p = verts[c.firstVert + v];
-            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        }
-        // NaN corners: bounds that overlap everything, so the piece stays where it is.
-        if (!(x0 <= x1 && y0 <= y1)) x0 = y0 = -1e30f, x1 = y1 = 1e30f;
-        x0 -= kMargin, y0 -= kMargin, x1 += kMargin, y1 += kMargin;
-        int join = -1;
-        for (int g = int(groups_.size()) - 1, reach = 0; g >= 0 && reach < kReach; --g, ++reach) {
+        const Bounds u = boundsOf(verts + c.firstVert, c.vertCount);
+        boxes_[i] = {u.x0, u.y0, u.x1, u.y1};
+        int join = -1, budget = kBudget;
+        for (int g = int(groups_.size()) - 1; g >= 0 && join < 0; --g) {
             const Group& G = groups_[size_t(g)];
             if (G.barrier) break;
             if (batchable(cmds[G.first], c)) {
                 join = g;
                 break;
             }
-            if (x0 < G.x1 && G.x0 < x1 && y0 < G.y1 && G.y0 < y1) break;
+            bool blocked = false;
+            for (int k = G.first; k >= 0 && !blocked; k = groupNext_[size_t(k)])
+                blocked = mayOverlap(c, cmds[k], verts, budget);
+            if (blocked) break;
         }
         if (join < 0) {
-            groups_.push_back({int(i), int(i), x0, y0, x1, y1, false});
+            groups_.push_back({int(i), int(i), false});
             continue;
         }
         Group& G = groups_[size_t(join)];
         moved = moved || join != int(groups_.size()) - 1;
         groupNext_[size_t(G.last)] = int(i);
         G.last = int(i);
-        G.x0 = std::min(G.x0, x0), G.y0 = std::min(G.y0, y0), G.x1 = std::max(G.x1, x1), G.y1 = std::max(G.y1, y1);
     }
     if (!moved) return false;
     regroupedCmds_.resize(count);
@@ -231,7 +266,6 @@ bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
             c.firstVert = at;
             at += c.vertCount;
             regroupedCmds_[n++] = c;
-            if (G.barrier) break;
         }
     return true;
 }

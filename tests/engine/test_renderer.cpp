@@ -264,7 +264,7 @@ TEST_F(RendererTest, PiecesMoveBackToTheirLookOnlyPastWhatTheyDoNotOverlap) {
         std::vector<float> order; // left edges in drawing order
     } cases[] = {
         {"side by side: one draw per look", {0, 20, 40, 60}, false, "qq", {0, 40, 20, 60}},
-        {"touching edges count as overlapping", {0, 10, 20, 30}, false, "qqqq", {0, 10, 20, 30}},
+        {"touching edges share no pixel", {0, 10, 20, 30}, false, "qq", {0, 20, 10, 30}},
         {"the third covers the second, the fourth is free", {0, 20, 25, 60}, false, "qqq", {0, 20, 60, 25}},
         {"each covers the one before: queue order", {0, 5, 10, 15}, false, "qqqq", {0, 5, 10, 15}},
         {"a stencil step between: never crossed", {0, 20, 40, 60}, true, "qqsqq", {0, 20, 40, 60}},
@@ -283,5 +283,34 @@ TEST_F(RendererTest, PiecesMoveBackToTheirLookOnlyPastWhatTheyDoNotOverlap) {
         std::vector<float> order;
         for (size_t k = 0; k + 6 <= dev.drawn.size(); k += 6) order.push_back(dev.drawn[k].x);
         EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST_F(RendererTest, APieceMovesBackThroughTheGapsOfAPieceOfManySprites) {
+    auto box = [](int id, float x) {
+        Quad q = tagged(id);
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x = x + (v == &q.br || v == &q.tr ? 10.f : 0.f);
+        return q;
+    };
+    // Look A at 100, then look B's two sprites at 0 and 40 (one piece spanning 0..50), then A
+    // at 20, in B's gap: it joins the first A. At 35 it would cover a B sprite and stay.
+    for (float last : {20.f, 35.f}) {
+        SCOPED_TRACE(last);
+        dev.calls.clear();
+        dev.drawn.clear();
+        Quad a0 = box(0, 100), b[2] = {box(1, 0), box(2, 40)}, a1 = box(3, last);
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &a0, 1);
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, b, 2);
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &a1, 1);
+        r->flush(&dev);
+        std::vector<float> order;
+        for (size_t k = 0; k + 6 <= dev.drawn.size(); k += 6) order.push_back(dev.drawn[k].x);
+        if (last == 20.f) {
+            EXPECT_EQ(dev.shape(), "qq");
+            EXPECT_EQ(order, (std::vector<float>{100, 20, 0, 40}));
+        } else {
+            EXPECT_EQ(dev.shape(), "qqq");
+            EXPECT_EQ(order, (std::vector<float>{100, 0, 40, 35}));
+        }
     }
 }

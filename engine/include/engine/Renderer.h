@@ -100,6 +100,8 @@ private:
     /// look past pieces they do not overlap; stencil steps are never crossed. False when nothing
     /// moved; otherwise the new order is in regroupedCmds_ / regroupedVerts_.
     bool regroup(const Cmd* cmds, size_t count, const Vertex* verts);
+    /// Whether two pieces of the list regroup works on may share a pixel (see there).
+    bool mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& budget) const;
 
     std::vector<Cmd> cmds_;
     FrameArray<Vertex> verts_;
@@ -109,13 +111,17 @@ private:
     std::vector<Cmd> sortedCmds_;
     FrameArray<Vertex> sortedVerts_;
     // Only used when pieces move to earlier batches (regroup).
+    struct Box {
+        float x0, y0, x1, y1;
+    };
     struct Group {
-        int first, last;                // pieces, linked through groupNext_
-        float x0, y0, x1, y1;           // union of their bounds
-        bool barrier;                   // a stencil step: nothing moves past it
+        int first, last; // pieces, linked through groupNext_
+        bool barrier;    // a stencil step: nothing moves past it
     };
     std::vector<Group> groups_;
     std::vector<int> groupNext_;
+    std::vector<Box> boxes_;        // each piece's bounds
+    const Cmd* cmdBase_ = nullptr;  // the list regroup works on
     std::vector<Cmd> regroupedCmds_;
     FrameArray<Vertex> regroupedVerts_;
     // Indices of a batch that mixes quads and triangles.
