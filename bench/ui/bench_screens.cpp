@@ -149,6 +149,7 @@ public:
         bytes.destroyed(h);
     }
     void setTextureFilter(uint32_t h, bool linear) override { gl_->setTextureFilter(h, linear); }
+    void updateTexture(uint32_t h, int x, int y, const Image& img) override { gl_->updateTexture(h, x, y, img); }
     void beginFrame(Color4F c) override { gl_->beginFrame(c); }
     void setFrameVertices(const Vertex* v, int n) override { gl_->setFrameVertices(v, n); }
     void drawQuads(int first, int n, const DrawState& s) override { gl_->drawQuads(first, n, s); }

@@ -21,6 +21,11 @@ Texture2D::~Texture2D() {
         if (RenderDevice* dev = currentDevice()) dev->destroyTexture(handle_);
 }
 
+void Texture2D::updateRegion(int x, int y, const Image& img) {
+    if (!handle_ || !img.valid() || x < 0 || y < 0 || x + img.width > width_ || y + img.height > height_) return;
+    if (RenderDevice* dev = currentDevice()) dev->updateTexture(handle_, x, y, img);
+}
+
 void Texture2D::setAntiAlias(bool on) {
     if (handle_)
         if (RenderDevice* dev = currentDevice()) dev->setTextureFilter(handle_, on);

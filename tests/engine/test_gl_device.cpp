@@ -5,7 +5,10 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
-#include "engine/Texture2D.h"
+#include "engine/ui/LabelTTF.h"
+#include "engine/ui/TextRasterizer.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +215,43 @@ TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
     p = at(img, 325, 125);
     EXPECT_TRUE(near(p, 192, 192, 192)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     EXPECT_EQ(int(at(img, 500, 500)[3]), 255) << "covering and adding keep the frame opaque";
+}
+
+TEST_F(GLDeviceTest, ALabelOnATextPageDrawsThePixelsOfItsOwnPicture) {
+    if (!std::filesystem::exists(fallbackFontPath())) GTEST_SKIP() << "no fallback face on this machine";
+    // A first label takes the page's corner, so the second lies between neighbours.
+    RefPtr<LabelTTF> first(LabelTTF::create("Coins: 120", fallbackFontPath(), 26));
+    RefPtr<LabelTTF> label(LabelTTF::create("Buy 9,999", fallbackFontPath(), 30));
+    label->enableOutline({20, 20, 20}, 2);
+    ASSERT_NE(label->getTexture(), nullptr);
+    ASSERT_EQ(label->getTexture(), first->getTexture()) << "one shared page";
+    // The same picture in a texture of its own, drawn whole above it.
+    const TextRasterResult alone = rasterizeText("Buy 9,999", label->getStyle());
+    ASSERT_EQ(alone.image.width, label->getPicturePixelsWide());
+    RefPtr<Texture2D> own(Texture2D::createWithImage(alone.image));
+    Affine low, high;
+    low.tx = high.tx = 100;
+    low.ty = 300;
+    high.ty = 700;
+    Quad onPage = label->buildQuad(low), whole = label->buildQuad(high);
+    whole.bl.u = whole.tl.u = 0, whole.br.u = whole.tr.u = 1;
+    whole.tl.v = whole.tr.v = 0, whole.bl.v = whole.br.v = 1;
+    Renderer* r = Renderer::getInstance();
+    r->addQuads(0, label->getTexture(), BlendFunc::alpha(), ShaderKind::Normal, &onPage, 1);
+    r->addQuads(0, own.get(), BlendFunc::alpha(), ShaderKind::Normal, &whole, 1);
+    dev->beginFrame({0.3f, 0.5f, 0.7f, 1});
+    r->flush(dev);
+    dev->endFrame();
+    Image img;
+    ASSERT_TRUE(platform.readPixels(img));
+    const Size s = label->getContentSize();
+    int differ = 0, inked = 0;
+    for (int y = 0; y < int(s.height); ++y)
+        for (int x = 0; x < int(s.width); ++x) {
+            const uint8_t *a = at(img, 100 + x, 300 + y), *b = at(img, 100 + x, 700 + y);
+            differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            inked += b[0] < 60;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 50) << "the outline drew";
 }

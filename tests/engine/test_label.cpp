@@ -236,11 +236,42 @@ TEST_F(LabelTest, VectorLabelIsRasterisedAtTheScaleItIsShown) {
         d->drawScene();
         EXPECT_FLOAT_EQ(label->getRasterScale(), c.raster);
         ASSERT_NE(label->getTexture(), nullptr);
-        EXPECT_EQ(label->getTexture()->getPixelsWide(), int(std::ceil(atDesign.width * c.raster - 0.01f)));
+        EXPECT_EQ(label->getPicturePixelsWide(), int(std::ceil(atDesign.width * c.raster - 0.01f)));
         EXPECT_EQ(label->getContentSize().width, atDesign.width);
         // A new text keeps the scale it is shown at: rasterised once, not twice.
         label->setString("Play again");
         EXPECT_FLOAT_EQ(label->getRasterScale(), c.raster);
         Director::destroyInstance();
     }
+}
+
+TEST_F(LabelTest, VectorLabelsShareATextPageAndGiveTheirPlaceBack) {
+    if (!fallbackFaceAvailable()) GTEST_SKIP() << "no fallback face on this machine";
+    const std::string face = fallbackFontPath();
+    auto uvs = [](const LabelTTF* l) {
+        const Quad q = l->buildQuad(Affine());
+        return Rect(q.bl.u, q.tl.v, q.br.u - q.bl.u, q.bl.v - q.tl.v);
+    };
+    RefPtr<LabelTTF> a(LabelTTF::create("Garage", face, 28));
+    RefPtr<LabelTTF> b(LabelTTF::create("Lucky spin", face, 28));
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    const Rect ra = uvs(a.get()), rb = uvs(b.get());
+    EXPECT_FALSE(ra.intersectsRect(rb)) << "two pictures in one place";
+    // Each part is exactly its picture's pixels.
+    const float pageW = float(a->getTexture()->getPixelsWide());
+    EXPECT_NEAR(ra.size.width * pageW, float(a->getPicturePixelsWide()), 1e-3);
+    EXPECT_NEAR(rb.size.width * pageW, float(b->getPicturePixelsWide()), 1e-3);
+    // A new text gives the old place back: the next label may take it.
+    const Rect first = ra;
+    a->setString("Garage 2");
+    RefPtr<LabelTTF> c(LabelTTF::create("Gar", face, 28));
+    EXPECT_FLOAT_EQ(uvs(c.get()).origin.x, first.origin.x);
+    EXPECT_FLOAT_EQ(uvs(c.get()).origin.y, first.origin.y);
+    // Too large for a page: a texture of its own, drawn whole.
+    RefPtr<LabelTTF> wide(LabelTTF::create("abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz", face, 60));
+    ASSERT_NE(wide->getTexture(), nullptr);
+    EXPECT_NE(wide->getTexture(), a->getTexture());
+    EXPECT_EQ(wide->getTexture()->getPixelsWide(), wide->getPicturePixelsWide());
+    EXPECT_EQ(uvs(wide.get()), Rect(0, 0, 1, 1));
 }

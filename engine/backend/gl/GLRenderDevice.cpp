@@ -212,6 +212,14 @@ uint32_t GLRenderDevice::createTexture(const Image& img) {
     return t;
 }
 
+void GLRenderDevice::updateTexture(uint32_t h, int x, int y, const Image& img) {
+    if (!img.valid()) return;
+    glBindTexture(GL_TEXTURE_2D, h);
+    boundTexture_ = h;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+}
+
 void GLRenderDevice::destroyTexture(uint32_t h) {
     GLuint t = h;
     if (boundTexture_ == h) boundTexture_ = 0xFFFFFFFF;

@@ -18,6 +18,7 @@ public:
 
     uint32_t createTexture(const Image& img) override;
     void destroyTexture(uint32_t handle) override;
+    void updateTexture(uint32_t handle, int x, int y, const Image& img) override;
     void setTextureFilter(uint32_t handle, bool linear) override;
     void beginFrame(Color4F clear) override;
     void setFrameVertices(const Vertex* verts, int count) override;

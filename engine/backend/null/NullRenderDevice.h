@@ -11,6 +11,7 @@ public:
     bool wantsPixels() const override { return false; }
     uint32_t createTexture(const Image& img) override;
     void destroyTexture(uint32_t) override { --liveTextures_; }
+    void updateTexture(uint32_t, int, int, const Image&) override {}
     void setTextureFilter(uint32_t, bool) override {}
     void beginFrame(Color4F) override {
         stats_ = {};

@@ -69,6 +69,9 @@ public:
 
     virtual uint32_t createTexture(const Image& img) = 0;
     virtual void destroyTexture(uint32_t handle) = 0;
+    /// Replaces the pixels of the rectangle of texture `handle` at (`x`, `y`), counted from its
+    /// top-left, with `img` (which lies inside the texture). Text pages use it.
+    virtual void updateTexture(uint32_t handle, int x, int y, const Image& img) = 0;
     virtual void setTextureFilter(uint32_t handle, bool linear) = 0;
 
     /// Starts a frame: clears to `clear` and the stencil to 0.

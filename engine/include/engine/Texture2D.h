@@ -43,6 +43,9 @@ public:
     void setPlaceholder(bool p) { placeholder_ = p; }
     /// Smooth (linear) or pixel (nearest) sampling.
     void setAntiAlias(bool on);
+    /// Replaces the pixels at (`x`, `y`) (from the top-left) with `img`, which must lie inside;
+    /// a size-only image changes nothing.
+    void updateRegion(int x, int y, const Image& img);
 
 private:
     int width_ = 0, height_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/RenderDevice.h"
 #include "engine/Texture2D.h"
+#include "TextPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,15 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontFile,
     return l;
 }
 
-LabelTTF::~LabelTTF() {
+LabelTTF::~LabelTTF() { dropPicture(); }
+
+void LabelTTF::dropPicture() {
     if (texture_) texture_->release();
+    texture_ = nullptr;
+    TextPages::instance().release(slot_);
+    pictureW_ = pictureH_ = 0;
+    u0_ = v0_ = 0;
+    u1_ = v1_ = 1;
 }
 
 bool LabelTTF::init() {
@@ -117,15 +125,21 @@ void LabelTTF::rasterize(float scale) {
     rasterScale_ = scale;
     usedFallback_ = r.usedFallback;
     lines_ = r.lines;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    dropPicture();
     if (r.image.valid() || r.image.sizeOnly()) {
-        texture_ = Texture2D::createWithImage(r.image);
+        if (TextPages::instance().place(r.image, slot_)) {
+            texture_ = slot_.page;
+            const float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+            u0_ = float(slot_.x) / w, u1_ = float(slot_.x + slot_.w) / w;
+            v0_ = float(slot_.y) / h, v1_ = float(slot_.y + slot_.h) / h;
+        } else {
+            texture_ = Texture2D::createWithImage(r.image);
+            if (texture_) texture_->setAntiAlias(true);
+        }
         if (texture_) {
             texture_->retain();
-            texture_->setAntiAlias(true);
+            pictureW_ = r.image.width;
+            pictureH_ = r.image.height;
         }
     }
     Node::setContentSize(r.size);
@@ -140,11 +154,11 @@ Quad LabelTTF::buildQuad(const Affine& t) const {
         Vec2 p = t.apply({x, y});
         return Vertex{p.x, p.y, c.r, c.g, c.b, a, u, v};
     };
-    // Image rows run top first, so v = 0 is the top edge.
-    q.bl = vert(0, 0, 0, 1);
-    q.br = vert(w, 0, 1, 1);
-    q.tl = vert(0, h, 0, 0);
-    q.tr = vert(w, h, 1, 0);
+    // Image rows run top first, so v0 is the top edge.
+    q.bl = vert(0, 0, u0_, v1_);
+    q.br = vert(w, 0, u1_, v1_);
+    q.tl = vert(0, h, u0_, v0_);
+    q.tr = vert(w, h, u1_, v0_);
     return q;
 }
 

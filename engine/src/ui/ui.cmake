@@ -4,6 +4,7 @@ target_sources(engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BMFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LabelBMFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextRasterizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LabelTTF.cpp
 )
 target_link_libraries(engine_core PRIVATE PkgConfig::FREETYPE nlohmann_json::nlohmann_json)

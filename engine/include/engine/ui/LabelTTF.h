@@ -1,6 +1,7 @@
 #pragma once
-// A text drawn with a vector font: rasterised into one texture whenever the text or its style
-// changes, drawn as one quad. The content size is the picture's size in design points (text
+// A text drawn with a vector font: rasterised into a picture whenever the text or its style
+// changes, drawn as one quad. The picture lies on a text page shared with other labels (so
+// labels batch), or in a texture of its own when too large for one. The content size is the picture's size in design points (text
 // box plus outline and shadow margins) and does not depend on how large the label is shown;
 // the texture is rasterised again when the label is shown at a clearly different pixel scale
 // (a larger window, a scaled parent), so text stays sharp at any window size.
@@ -47,8 +48,12 @@ public:
     /// Whether the label's own font failed and the fallback face drew it.
     bool usesFallbackFont() const { return usedFallback_; }
     int getLineCount() const { return lines_; }
-    /// The current picture (null for an empty text).
+    /// The texture the picture is drawn from (a shared text page or its own; null for an empty
+    /// text).
     Texture2D* getTexture() const { return texture_; }
+    /// The picture's size in pixels (its part of the texture).
+    int getPicturePixelsWide() const { return pictureW_; }
+    int getPicturePixelsHigh() const { return pictureH_; }
     /// Pixels per design point of the current picture.
     float getRasterScale() const { return rasterScale_; }
     /// The raster scale a label shown at `pixelsPerPoint` uses: rounded up to eighths below one
@@ -62,10 +67,14 @@ private:
     /// Rasterises now unless construction is still setting the style up.
     void refresh();
     void rasterize(float scale);
+    void dropPicture();
 
     std::string text_;
     TextStyle style_;
-    Texture2D* texture_ = nullptr;
+    Texture2D* texture_ = nullptr; ///< retained
+    TextSlot slot_;                 ///< the picture's place when on a text page
+    int pictureW_ = 0, pictureH_ = 0;
+    float u0_ = 0, v0_ = 0, u1_ = 1, v1_ = 1; ///< the picture's part of the texture
     bool usedFallback_ = false;
     int lines_ = 0;
     bool building_ = false;

@@ -41,6 +41,12 @@ struct TextRasterResult {
     std::vector<float> lineWidths;
 };
 
+/// Where a label's picture lies on a shared text page (see LabelTTF).
+struct TextSlot {
+    Texture2D* page = nullptr;      ///< null: on no page
+    int x = 0, y = 0, w = 0, h = 0; ///< the picture's pixels, from the page's top-left
+};
+
 /// Lays out and draws `text` (UTF-8, '\n' breaks lines). A missing font is logged once and the
 /// fallback face (DejaVu Sans) is used; with no face at all the result is empty but sized.
 /// The layout is made at the design size; the picture has `scale` pixels per point, with the
