@@ -218,6 +218,9 @@ bool Renderer::mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& 
 // the same.
 bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
     constexpr int kBudget = 2048;
+    // Moving needs a group to pass: with fewer than three pieces nothing moves, and a frame of
+    // one big piece (thousands of sprites) is not measured vertex by vertex.
+    if (count < 3) return false;
     cmdBase_ = cmds;
     groups_.clear();
     groupNext_.assign(count, -1);
