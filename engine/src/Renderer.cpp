@@ -217,7 +217,7 @@ bool Renderer::mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& 
 // Moving a piece back changes only the order of pieces that share no pixel, so the frame looks
 // the same.
 bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
-    constexpr int kBudget = 2048;
+    constexpr int kBudget = 512; // bound tests per piece: under a microsecond on the busiest battle frame
     // Moving needs a group to pass: with fewer than three pieces nothing moves, and a frame of
     // one big piece (thousands of sprites) is not measured vertex by vertex.
     if (count < 3) return false;
