@@ -278,6 +278,19 @@ async function main() {
         const bytes = await back.evaluate((name) => Array.from(FS.readFile('/persist/skarnwell/' + name)), f);
         assert.deepEqual(bytes, want[f], `${f} after the reload`);
       }
+      // What IndexedDB itself holds: the saves, and no half-made file (a temporary or the
+      // pending-saves file of a change) copied out in the middle of a save.
+      const stored = await back.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/persist');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const keys = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+          keys.onerror = () => reject(keys.error);
+          keys.onsuccess = () => resolve(keys.result.map(String));
+        };
+      }));
+      for (const f of SAVES) assert.ok(stored.includes('/persist/skarnwell/' + f), `${f} is not in IndexedDB: ${stored}`);
+      assert.ok(!stored.some((k) => /\.tmp$|pendingSaves/.test(k)), `a half-made save reached IndexedDB: ${stored}`);
     });
     await second.close();
   } finally {

@@ -13,6 +13,29 @@ var SkarnwellLibrary = {
     syncAgain: false,
     warned: {},
 
+    syncSoon: null,
+
+    // Copies the save folder to IndexedDB now. One copy at a time; saves made meanwhile go
+    // out with one more copy after it.
+    syncNow: function() {
+      if (SK.syncSoon) { clearTimeout(SK.syncSoon); SK.syncSoon = null; }
+      if (SK.syncing) { SK.syncAgain = true; return; }
+      SK.syncing = true;
+      Module['skarnwellStoring'] = true;
+      FS.syncfs(false, function(err) {
+        SK.syncing = false;
+        if (err) SK.warnOnce('sync', 'the saves could not be stored in the browser (' + err + ')');
+        if (SK.syncAgain) {
+          SK.syncAgain = false;
+          SK.syncNow();
+        } else {
+          // For the page and its tests: how many copies went out, and none is under way.
+          Module['skarnwellStored'] = (Module['skarnwellStored'] || 0) + 1;
+          Module['skarnwellStoring'] = false;
+        }
+      });
+    },
+
     warnOnce: function(key, text) {
       if (SK.warned[key]) return;
       SK.warned[key] = true;
@@ -119,48 +142,42 @@ var SkarnwellLibrary = {
     },
   },
 
-  skarnwell_web_install__deps: ['$SK', '$FS', 'skarnwell_web_persist'],
+  skarnwell_web_install__deps: ['$SK', '$FS'],
   skarnwell_web_install: function() {
     ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
       window.addEventListener(type, SK.onFirstGesture, true);
     });
     // Whether the page may be heard yet ('suspended' until the first gesture), for tests.
     Module['skarnwellAudioState'] = function() { return SK.ctx ? SK.ctx.state : 'none'; };
-    // A tab being closed or hidden gets one more chance to store the saves.
-    window.addEventListener('pagehide', function() { _skarnwell_web_persist(); });
+    // A tab being closed or hidden gets one more chance to store the saves, at once.
+    window.addEventListener('pagehide', function() { SK.syncNow(); });
   },
 
   skarnwell_web_persist__deps: ['$SK', '$FS'],
   skarnwell_web_persist: function() {
-    // One copy at a time; saves made meanwhile go out with one more copy after it.
-    if (SK.syncing) { SK.syncAgain = true; return; }
-    SK.syncing = true;
+    // Called after each save: the copy starts once the frame that saved is over, so the files
+    // one change writes together (and the pending-saves file it removes again) reach
+    // IndexedDB in one transaction, as they stand at the end of the change.
     Module['skarnwellStoring'] = true;
-    FS.syncfs(false, function(err) {
-      SK.syncing = false;
-      if (err) SK.warnOnce('sync', 'the saves could not be stored in the browser (' + err + ')');
-      if (SK.syncAgain) {
-        SK.syncAgain = false;
-        _skarnwell_web_persist();
-      } else {
-        // For the page and its tests: how many copies went out, and none is under way.
-        Module['skarnwellStored'] = (Module['skarnwellStored'] || 0) + 1;
-        Module['skarnwellStoring'] = false;
-      }
-    });
+    if (SK.syncSoon) return;
+    SK.syncSoon = setTimeout(function() {
+      SK.syncSoon = null;
+      SK.syncNow();
+    }, 0);
   },
 
   skarnwell_web_first_frame: function() {
     if (Module['onFirstFrame']) Module['onFirstFrame']();
   },
 
-  skarnwell_web_set_paused__deps: ['$SK', 'skarnwell_web_persist'],
+  skarnwell_web_set_paused__deps: ['$SK'],
   skarnwell_web_set_paused: function(paused) {
     SK.pageHidden = !!paused;
+    // A hidden tab may be closed without another word: its saves go out now.
+    if (paused) SK.syncNow();
     if (!SK.ctx) return;
     if (paused) SK.ctx.suspend().catch(function() {});
     else SK.resumeContext();
-    if (paused) _skarnwell_web_persist();
   },
 
   skarnwell_web_canvas_left: function() {
