@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/ui/BMFont.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,9 @@ protected:
         eng::TextureCache::getInstance()->setThreaded(false);
     }
     void stopShots() {
+        // The font cache lives for the process, its pages in this test's GL context: the next
+        // test's context would draw them as black boxes.
+        eng::BMFont::purgeCache();
         eng::setLogSink(nullptr);
         eng::AudioEngine::setInstance(nullptr);
         std::filesystem::remove_all(saves);
