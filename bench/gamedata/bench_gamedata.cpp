@@ -1,7 +1,11 @@
 // Cost of reading the game's data: every table through the file utilities, a level script as
-// the battle reads it (range checks included), and taking a save file's bytes as the profile.
+// the battle reads it (range checks included), and taking a save file's bytes as the profile;
+// and of saving a purchase: an upgrade's three files as one change against three plain saves.
+#include "gamedata/AchieveDataManager.h"
 #include "gamedata/CSVParser.h"
 #include "gamedata/LevelScript.h"
+#include "gamedata/ShopRules.h"
+#include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"
 
 #include "engine/FileUtils.h"
@@ -61,6 +65,38 @@ void BM_ProfileFromBytes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(u->loadRecord(bytes));
 }
 BENCHMARK(BM_ProfileFromBytes);
+
+// An armour upgrade as the garage makes it: pays, raises the level, counts it, and saves the
+// technologies, the profile and the achievements together (each file flushed to the disk).
+void BM_UpgradeSavedAsOneChange(benchmark::State& state) {
+    setUp();
+    UserDataManager* user = UserDataManager::getInstance();
+    TecDataManager* tec = TecDataManager::getInstance();
+    AchieveDataManager::getInstance();
+    const TecDataManager::Levels start = tec->getLevels();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tec->setLevels(start);
+        user->addMoney(100000 - user->getMoney());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ShopRules::upgradeTec(2010));
+    }
+}
+BENCHMARK(BM_UpgradeSavedAsOneChange)->Unit(benchmark::kMicrosecond);
+
+// The same three files saved one after the other, as before they were one change.
+void BM_ThreePlainSaves(benchmark::State& state) {
+    setUp();
+    UserDataManager* user = UserDataManager::getInstance();
+    TecDataManager* tec = TecDataManager::getInstance();
+    AchieveDataManager* ach = AchieveDataManager::getInstance();
+    for (auto _ : state) {
+        tec->saveTecData();
+        user->saveUserData();
+        ach->saveAchieveData();
+    }
+}
+BENCHMARK(BM_ThreePlainSaves)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 SK_BENCHMARK_MAIN()
