@@ -51,7 +51,7 @@ void ChooseLevelScene::loadingOver(Ref*) {
     } else if (!user->isGuideOver() && user->getOpenNewLevel()) {
         // Nothing on the map may be touched while a newly opened level is revealed.
         Node* blocker = GameUIHelp::createTouchBlocker(0);
-        blocker->setTag(999);
+        blocker->setTag(ChooseLevelMenuLayer::kRevealBlockerTag);
         blocker->setLocalZOrder(999);
         addLayer(blocker);
     }

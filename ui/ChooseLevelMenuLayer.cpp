@@ -4,6 +4,7 @@
 #include "common/GameSound.h"
 #include "common/Notifications.h"
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Random.h"
@@ -129,7 +130,12 @@ void ChooseLevelMenuLayer::showHardPictures(int hard) {
 void ChooseLevelMenuLayer::changeGameHard(Ref*) { showHardPictures(UserDataManager::getInstance()->getGameCurHard()); }
 
 void ChooseLevelMenuLayer::onKeyReleased(KeyCode key) {
-    if (key == KeyCode::Back) NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
+    if (key != KeyCode::Back) return;
+    // Popped by the back key, the reveal's blocker would free the menu for a moment, and the
+    // map's own pop at the reveal's end would then close whatever the player had opened.
+    if (Scene* scene = Director::getInstance()->getRunningScene(); scene && scene->getChildByTag(kRevealBlockerTag))
+        return;
+    NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
 }
 
 void ChooseLevelMenuLayer::screenButton(Ref* sender, ui::TouchEventType type, const std::string& sound,

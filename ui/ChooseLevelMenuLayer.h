@@ -39,6 +39,9 @@ public:
     };
     /// Tag of the challenge notice shown to a player who has passed no level.
     static constexpr int kNoticeTag = 1000;
+    /// Tag of the touch blocker the menu scene pushes while a tutorial player's new level is
+    /// revealed; the map lifts it at the reveal's end, and the back key leaves it alone.
+    static constexpr int kRevealBlockerTag = 999;
     static constexpr float kNoticeStay = 1.5f, kNoticeFade = 1.0f;
 
     static ChooseLevelMenuLayer* create() { return eng::createWithInit<ChooseLevelMenuLayer>(); }

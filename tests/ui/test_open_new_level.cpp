@@ -7,6 +7,8 @@
 #include "engine/DrawNode.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
+#include "common/GameUIHelp.h"
+#include "engine/Event.h"
 #include "ui/GuideLayer.h"
 #include "ui/OpenNewLevel.h"
 
@@ -202,6 +204,30 @@ TEST_F(RevealTest, TheTouchBlockerHoldsTheMapUntilTheRevealLiftsIt) {
     GuideLayer* guide = find<GuideLayer>(menu);
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getSequence(), GuideLayer::Sequence::ChooseLevel);
+}
+
+TEST_F(RevealTest, TheBackKeyLeavesTheTutorialRevealsBlockerInPlace) {
+    firstWin(1, false);
+    openMenu();
+    OpenNewLevel* reveal = revealOn(1);
+    ASSERT_NE(reveal, nullptr);
+    ASSERT_EQ(menu->getLayerStack().size(), 1u);
+    touches()->dispatchKey(KeyCode::Back, true);
+    touches()->dispatchKey(KeyCode::Back, false);
+    director()->step(1);
+    ASSERT_EQ(menu->getLayerStack().size(), 1u) << "the blocker stays";
+    // So the menu's buttons stay out of reach, and the reveal's end closes only the blocker.
+    tap(onScreen(frame->getButton(ChooseLevelMenuLayer::kLotteryBtn)));
+    EXPECT_EQ(menu->getLayerStack().size(), 1u);
+    for (int i = 0; i < 200 && !reveal->isOver(); ++i) director()->step(1);
+    ASSERT_TRUE(reveal->isOver());
+    EXPECT_TRUE(menu->getLayerStack().empty());
+    ASSERT_NE(find<GuideLayer>(menu), nullptr);
+    // With no blocker the back key closes the top pop-up as before.
+    menu->addLayer(GameUIHelp::createTouchBlocker(0));
+    touches()->dispatchKey(KeyCode::Back, true);
+    touches()->dispatchKey(KeyCode::Back, false);
+    EXPECT_TRUE(menu->getLayerStack().empty());
 }
 
 TEST_F(RevealTest, ADifficultyChangeDuringTheRevealLeavesAMapThatCanBeTouched) {
