@@ -275,7 +275,9 @@ TEST_F(LevelMenuTest, TheCountersOfTheTopBarsKeepInsideTheirFramesWhateverTheSum
         NotificationCenter::getInstance()->postNotification(note::updateDiamond);
         within(frame->getMoneyText(), "coin", "money_frame");
         within(frame->getDiamondText(), "diamond", "diamond_frame");
-        if (c.coins == 100) EXPECT_EQ(frame->getMoneyText()->getScale(), 1.f);
+        if (c.coins == 100) {
+            EXPECT_EQ(frame->getMoneyText()->getScale(), 1.f);
+        }
         press(button(ChooseLevelMenuLayer::kEquBtn));
         director()->step(10);
         ASSERT_FALSE(menu->getLayerStack().empty());
@@ -283,7 +285,9 @@ TEST_F(LevelMenuTest, TheCountersOfTheTopBarsKeepInsideTheirFramesWhateverTheSum
         ASSERT_NE(header, nullptr);
         within(header->getMoneyLabel(), "coin", "money_frame");
         within(header->getDiamondLabel(), "diamond", "diamond_frame");
-        if (c.coins == 100) EXPECT_FLOAT_EQ(header->getMoneyLabel()->getScale(), 0.8f);
+        if (c.coins == 100) {
+            EXPECT_FLOAT_EQ(header->getMoneyLabel()->getScale(), 0.8f);
+        }
         NotificationCenter::getInstance()->postNotification(note::clickBackBtn);
         director()->step(10);
     }

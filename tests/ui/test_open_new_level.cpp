@@ -176,7 +176,9 @@ TEST_F(RevealTest, APopUpOpenedDuringTheRevealHidesTheArrowUntilItCloses) {
     ASSERT_EQ(menu->getLayerStack().size(), 1u);
     for (int i = 0; i < 200 && !reveal->isOver(); ++i) {
         director()->step(1);
-        if (reveal->getArrow()) ASSERT_FALSE(reveal->getArrow()->isVisible());
+        if (reveal->getArrow()) {
+            ASSERT_FALSE(reveal->getArrow()->isVisible());
+        }
     }
     EXPECT_TRUE(reveal->isOver());
     EXPECT_EQ(reveal->getFrames(), 164);
