@@ -4,6 +4,7 @@
 #include "engine/ui/LabelBMFont.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/GameMath.h"
+#include "gamedata/SaveSet.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
 
@@ -41,7 +42,6 @@ void ChallengeResultLayer::showResult() {
     const int bestScore = std::max(ach->getAchieveNum(5), g_GameInfo.score);
     ach->setAchieveNum(5, bestScore);
     ach->addAchieveNum(2, g_GameInfo.killNum);
-    ach->saveAchieveData();
     m_bestScore = addFittedFigure(std::to_string(bestScore), kBestScorePos);
 
     // The whole run: moveDis starts again at 0 with every new script of the run.
@@ -54,7 +54,8 @@ void ChallengeResultLayer::showResult() {
 
     user->addDiamond(g_GameInfo.diamondNum);
     user->addMoney(g_GameInfo.moneyNum);
-    user->saveUserData();
+    // The run's counts and its pay stand or fall together, whenever the game stops.
+    SaveSet::saveTogether(SaveSet::kProfile | SaveSet::kAchievements);
 }
 
 void ChallengeResultLayer::onClick(const Vec2& location) {

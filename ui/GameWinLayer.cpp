@@ -2,6 +2,7 @@
 
 #include "common/GameInfo.h"
 #include "gamedata/AchieveDataManager.h"
+#include "gamedata/SaveSet.h"
 #include "gamedata/TecDataManager.h"
 #include "gamedata/UserDataManager.h"
 #include "player/GameSkeletonCache.h"
@@ -38,12 +39,13 @@ bool GameWinLayer::init() {
 
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     if (user->getCurHardCompleteLevel() < level) {
+        // Saved at once (the profile's rule for it), so before the completion it goes with.
+        user->setLastPlayLv(level);
         user->setCompleteLevel(level);
         // A chapter's fifth level opens the next chapter on the map by its own route.
         if (level % 5 != 0) user->setOpenNewLevel(true);
         if (user->getGameCurHard() == 1) TecDataManager::getInstance()->checkUnlockTec(level);
         ach->setAchieveNum(1, user->getCompleteLvCount());
-        user->setLastPlayLv(level);
         g_GameInfo.isNewComplete = true;
     }
     if (level == 15) {
@@ -52,8 +54,8 @@ bool GameWinLayer::init() {
     }
     ach->addAchieveNum(2, g_GameInfo.killNum);
     ach->setAchieveNum(4, user->getSRatingCount());
-    ach->saveAchieveData();
-    user->saveUserData();
+    // The level's completion and the counts it raised stand or fall together.
+    SaveSet::saveTogether(SaveSet::kProfile | SaveSet::kAchievements);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "gamedata/ShopRules.h"
 
-#include "SaveFile.h"
+#include "gamedata/SaveSet.h"
 #include "gamedata/AchieveDataManager.h"
 #include "gamedata/RoleDataManager.h"
 #include "gamedata/TecDataManager.h"
@@ -36,9 +36,7 @@ ShopAnswer upgradeTec(int id) {
     AchieveDataManager* ach = AchieveDataManager::getInstance();
     ach->addAchieveNum(kUpgradeAchievement, 1);
     // The level, its price and its count stand or fall together, whenever the game stops.
-    gamedata_detail::saveTogether({{TecDataManager::getSavePath(), tec->getSaveBytes()},
-                                   {UserDataManager::getSavePath(), user->getSaveBytes()},
-                                   {AchieveDataManager::getSavePath(), ach->getSaveBytes()}});
+    SaveSet::saveTogether(SaveSet::kTechnologies | SaveSet::kProfile | SaveSet::kAchievements);
     return ShopAnswer::Done;
 }
 
@@ -85,8 +83,7 @@ ShopAnswer claimAchievement(int n) {
     user->addDiamond(ach->getAchieveDiamondReward(n));
     ach->addAchieveLv(n);
     // Paid and moved on together: a stop between the two files can never pay the step twice.
-    gamedata_detail::saveTogether({{UserDataManager::getSavePath(), user->getSaveBytes()},
-                                   {AchieveDataManager::getSavePath(), ach->getSaveBytes()}});
+    SaveSet::saveTogether(SaveSet::kProfile | SaveSet::kAchievements);
     return ShopAnswer::Done;
 }
 

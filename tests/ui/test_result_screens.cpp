@@ -7,6 +7,7 @@
 #include "app/SceneRoutes.h"
 #include "common/SceneRouter.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/Renderer.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/ui/LabelBMFont.h"
@@ -16,6 +17,7 @@
 #include "ui/GameWinLayer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 using namespace eng;
@@ -297,6 +299,68 @@ TEST_F(ResultTest, ChallengeKeepsTheBestScoreAndTheBestDistanceOfWholeRuns) {
     EXPECT_EQ(ach->getAchieveNum(2), 4);
     EXPECT_EQ(user->getMaxDistance(), 52000);
     EXPECT_EQ(user->getMoney(), money + paid);
+}
+
+TEST_F(ResultTest, AChallengeRunOrAWinCutShortBetweenItsSavesIsFinishedAtTheNextStart) {
+    // The disk as it stood right after the result screen's n-th file write: what a game
+    // stopped at that moment leaves for the next start.
+    const std::filesystem::path stopped = root / "stopped";
+    // Writes: the challenge's pending set, profile, achievements; a first win's unlocked
+    // technology and last level played (each saved at once), then its own three. Stopped
+    // before its set, a win has left nothing of itself; stopped within, all of it stands.
+    struct Case {
+        bool challenge;
+        int stopAfter;
+        bool finished;
+    };
+    for (Case c : {Case{true, 1, true}, Case{true, 2, true}, Case{false, 2, false}, Case{false, 3, true},
+                   Case{false, 4, true}}) {
+        const bool challenge = c.challenge;
+        const int stopAfter = c.stopAfter;
+        SCOPED_TRACE(std::string(challenge ? "challenge" : "win") + ", stopped after write " + std::to_string(stopAfter));
+        std::filesystem::remove_all(saves);
+        std::filesystem::create_directories(saves);
+        user->reload();
+        ach->reload();
+        user->setCompleteLevel(3);
+        user->saveUserData();
+        const int money = user->getMoney();
+        int writes = 0;
+        eng::FileUtils::getInstance()->setAfterSaveHook([&](const std::string&) {
+            if (++writes != stopAfter) return;
+            std::filesystem::remove_all(stopped);
+            std::filesystem::copy(saves, stopped);
+        });
+        g_GameInfo = GameInfo{};
+        GameResultLayer* l = nullptr;
+        if (challenge) {
+            g_GameInfo.gameMode = 2;
+            g_GameInfo.score = 700;
+            g_GameInfo.moneyNum = 40;
+            g_GameInfo.killNum = 6;
+            l = show<ChallengeResultLayer>();
+        } else {
+            g_GameInfo.gameMode = 1;
+            battleFigures(4, 50, 100, 40, 0, 6);
+            l = show<GameWinLayer>();
+        }
+        stepUntilReady(l);
+        eng::FileUtils::getInstance()->setAfterSaveHook(nullptr);
+        l->removeFromParent();
+        ASSERT_TRUE(std::filesystem::exists(stopped));
+        std::filesystem::remove_all(saves);
+        std::filesystem::copy(stopped, saves);
+        user->reload();
+        ach->reload();
+        EXPECT_EQ(ach->getAchieveNum(2), c.finished ? 6 : 0) << "the kills";
+        if (challenge) {
+            EXPECT_EQ(ach->getAchieveNum(5), 700);
+            EXPECT_EQ(user->getMoney(), money + 40) << "the run's pay with its counts";
+        } else {
+            EXPECT_EQ(user->getSimpleComLv(), c.finished ? 4 : 3) << "the completion with its counts";
+            EXPECT_EQ(ach->getAchieveNum(1), c.finished ? user->getCompleteLvCount() : 0);
+        }
+    }
 }
 
 TEST_F(ResultTest, AMissingBannerStillPaysAndLetsThePlayerLeave) {
