@@ -136,8 +136,8 @@ void Renderer::flush(RenderDevice* dev) {
     bool inOrder = true;
     for (size_t i = 1; i < cmds_.size() && inOrder; ++i) inOrder = cmds_[i - 1].globalZ <= cmds_[i].globalZ;
     // The usual frame: the queue is already the drawing order, its vertices as they were written.
-    const Cmd* cmds = cmds_.data();
-    const Vertex* verts = verts_.data();
+    Cmd* cmds = cmds_.data();
+    Vertex* verts = verts_.data();
     if (!inOrder) {
         keys_.resize(cmds_.size());
         for (size_t i = 0; i < cmds_.size(); ++i) keys_[i] = {cmds_[i].globalZ, uint32_t(i)};
@@ -158,6 +158,7 @@ void Renderer::flush(RenderDevice* dev) {
         cmds = sortedCmds_.data();
         verts = sortedVerts_.data();
     }
+    paintWhite(cmds, cmds_.size(), verts);
     if (regroup(cmds, cmds_.size(), verts)) {
         cmds = regroupedCmds_.data();
         verts = regroupedVerts_.data();
@@ -166,6 +167,26 @@ void Renderer::flush(RenderDevice* dev) {
     drawInOrder(dev, cmds, cmds_.size());
     lastDrawCalls_ = dev->stats().drawCalls - before;
     discard();
+}
+
+// Plain colour (dims, solid quads) is drawn with the white texture; where the piece before or
+// after it in drawing order samples a texture with a white texel, the colour reads that texel
+// instead: the same pixels, and the two can share a draw call and a bind.
+void Renderer::paintWhite(Cmd* cmds, size_t count, Vertex* verts) {
+    auto host = [&](size_t k) -> const Texture2D* {
+        const Cmd& n = cmds[k];
+        return n.kind != Kind::Stencil && n.mixable && n.texKey && n.texKey->hasWhiteTexel() ? n.texKey : nullptr;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        Cmd& c = cmds[i];
+        if (c.kind == Kind::Stencil || c.texKey || c.state.texture || !c.mixable) continue;
+        const Texture2D* t = i > 0 ? host(i - 1) : nullptr;
+        if (!t && i + 1 < count) t = host(i + 1);
+        if (!t) continue;
+        c.texKey = t;
+        c.state.texture = t->getHandle();
+        for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();
+    }
 }
 
 bool Renderer::batchable(const Cmd& look, const Cmd& c) {

@@ -63,6 +63,14 @@ bool SpriteFrameCache::addSpriteFramesWithText(const std::string& text, Texture2
         return false;
     }
     if (!tex) return false;
+    float white[4];
+    const Value& whiteBlock = valueAt(valueAt(root, "metadata").asValueMap(), "whiteBlock");
+    // Only a block that lies on the texture: a wrong one would colour every dim.
+    if (whiteBlock.getType() == Value::Type::String && readNumbers(whiteBlock.asString(), white, 4) && white[0] >= 0 &&
+        white[1] >= 0 && white[2] >= 2 && white[3] >= 2 && white[0] + white[2] <= float(tex->getPixelsWide()) &&
+        white[1] + white[3] <= float(tex->getPixelsHigh()) && !tex->isPlaceholder())
+        tex->setWhiteTexel((white[0] + white[2] / 2) / float(tex->getPixelsWide()),
+                           (white[1] + white[3] / 2) / float(tex->getPixelsHigh()));
     int bad = 0;
     auto& mine = framesOfFile_[name];
     for (const auto& [frameName, fv] : frames) {

@@ -278,6 +278,39 @@ TEST_F(EngineTest, AtlasFramesMapTrimmedAndRotatedPictures) {
     EXPECT_FLOAT_EQ(rq.tr.v, 50.0f / 128);
 }
 
+TEST_F(EngineTest, AnAtlasGivesItsPageAWhiteTexelOnlyWhereItsWhiteBlockLiesOnThePicture) {
+    struct Case {
+        const char* block; // the metadata's whiteBlock, or none
+        bool kept;
+    } cases[] = {
+        {"{{200,100},{4,4}}", true},
+        {nullptr, false},
+        {"{{254,100},{4,4}}", false},
+        {"{{-2,0},{4,4}}", false},
+        {"{{10,10},{1,1}}", false}, // no centre away from its edge
+        {"white", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block ? c.block : "none");
+        Image img;
+        img.width = 256;
+        img.height = 128;
+        img.rgba.assign(size_t(256) * 128 * 4, 255);
+        RefPtr<Texture2D> tex(Texture2D::createWithImage(img, "white_block.png"));
+        std::string plist = "<plist version=\"1.0\"><dict><key>frames</key><dict></dict><key>metadata</key><dict>"
+                            "<key>format</key><integer>2</integer>";
+        if (c.block) plist += std::string("<key>whiteBlock</key><string>") + c.block + "</string>";
+        plist += "</dict></dict></plist>";
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithText(plist, tex.get(), "white_block.plist"));
+        SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("white_block.plist");
+        EXPECT_EQ(tex->hasWhiteTexel(), c.kept);
+        if (c.kept) {
+            EXPECT_FLOAT_EQ(tex->whiteU(), 202.0f / 256);
+            EXPECT_FLOAT_EQ(tex->whiteV(), 102.0f / 128);
+        }
+    }
+}
+
 TEST_F(EngineTest, AnAtlasThatLostUnusedFramesLoadsWholeAgain) {
     Image img;
     img.width = img.height = 64;

@@ -2,7 +2,9 @@
 // calls that respect the 16-bit index limit, stencil steps and changes of look.
 #include "NullRenderDevice.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -312,5 +314,55 @@ TEST_F(RendererTest, APieceMovesBackThroughTheGapsOfAPieceOfManySprites) {
             EXPECT_EQ(dev.shape(), "qqq");
             EXPECT_EQ(order, (std::vector<float>{100, 0, 40, 35}));
         }
+    }
+}
+
+TEST_F(RendererTest, PlainColourDrawsFromTheWhiteTexelOfANeighbourAndSharesItsDrawCall) {
+    Image img;
+    img.width = img.height = 8;
+    img.rgba.assign(size_t(8) * 8 * 4, 255);
+    RefPtr<Texture2D> page(Texture2D::createWithImage(img, "page")), photo(Texture2D::createWithImage(img, "photo"));
+    ASSERT_TRUE(page && photo);
+    page->setWhiteTexel(0.25f, 0.75f);
+    auto box = [](int id, float x) {
+        Quad q = tagged(id);
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x = x + (v == &q.br || v == &q.tr ? 10.f : 0.f), v->u = v->v = 0.5f;
+        return q;
+    };
+    // Pictures at 0 and 40 with a dim from -100 to 100 between them, covering both.
+    struct Case {
+        const char* how;
+        Texture2D *below, *above;
+        bool masked;
+        std::string shape;
+        bool paged; // the dim samples the page's white texel
+    } cases[] = {
+        {"the page below: the dim joins it", page.get(), photo.get(), false, "qq", true},
+        {"the page above: it joins that", photo.get(), page.get(), false, "qq", true},
+        {"no page with a white texel: the white texture", photo.get(), photo.get(), false, "qqq", false},
+        {"a mask draws with the white texture", page.get(), page.get(), true, "qsqsqs", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        dev.calls.clear();
+        dev.drawn.clear();
+        Quad below = box(0, 0), above = box(1, 40), dim = box(2, -100);
+        for (Vertex* v : {&dim.br, &dim.tr}) v->x = 100;
+        r->addQuads(0, c.below, BlendFunc::alpha(), ShaderKind::Normal, &below, 1);
+        if (c.masked) r->addStencil(0, StencilOp::BeginWrite, 1, false);
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &dim, 1);
+        if (c.masked) r->addStencil(0, StencilOp::BeginTest, 1, false);
+        r->addQuads(0, c.above, BlendFunc::alpha(), ShaderKind::Normal, &above, 1);
+        if (c.masked) r->addStencil(0, StencilOp::End, 1, false);
+        r->flush(&dev);
+        EXPECT_EQ(dev.shape(), c.shape);
+        ASSERT_EQ(dev.drawn.size(), 18u);
+        EXPECT_EQ(dev.drawn[0].x, 0.f);
+        EXPECT_EQ(dev.drawn[6].x, -100.f) << "the drawing order stays";
+        EXPECT_EQ(dev.drawn[12].x, 40.f);
+        const Vertex& d = dev.drawn[6];
+        EXPECT_EQ(d.u, c.paged ? 0.25f : 0.5f);
+        EXPECT_EQ(d.v, c.paged ? 0.75f : 0.5f);
+        EXPECT_EQ(dev.drawn[0].u, 0.5f) << "pictures keep their coordinates";
     }
 }

@@ -135,6 +135,22 @@ TEST(SharedPages, MembersShareAPageWithTheirNamesPixelsAndOldPictureNames) {
         EXPECT_EQ(g.sourceSize, f.sourceSize) << name;
         EXPECT_TRUE(samePixels(sheet, f.x, f.y, page, g.x, g.y, f.w, f.h)) << name;
     }
+    // The page's white block: opaque white, clear of every frame (plain colour samples it).
+    std::string plistText;
+    ASSERT_TRUE(tt::readFile(out + "/effect_3.plist", plistText));
+    eng::PlistResult pr = eng::parsePlist(plistText, "effect_3");
+    ASSERT_TRUE(pr.ok);
+    int wx = -1, wy = -1, ww = 0, wh = 0;
+    std::sscanf(pr.root.asValueMap().at("metadata").asValueMap().at("whiteBlock").asString().c_str(), "{{%d,%d},{%d,%d}}",
+                &wx, &wy, &ww, &wh);
+    ASSERT_GE(ww, 2);
+    ASSERT_GE(wh, 2);
+    ASSERT_TRUE(wx >= 0 && wy >= 0 && wx + ww <= page.w && wy + wh <= page.h) << wx << "," << wy;
+    for (int y = wy; y < wy + wh; ++y)
+        for (int x = wx; x < wx + ww; ++x) EXPECT_EQ(page.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+    for (const auto& [name, g] : after)
+        EXPECT_FALSE(wx < g.x + g.w && g.x < wx + ww && wy < g.y + g.h && g.y < wy + wh) << name << " under the white block";
+
     // The joined picture, whole, as a frame named after its file.
     ASSERT_TRUE(after.count("particles/particle_glow.png"));
     const Png glow(out + "/particles/particle_glow.png");

@@ -100,6 +100,8 @@ private:
     /// look past pieces they do not overlap; stencil steps are never crossed. False when nothing
     /// moved; otherwise the new order is in regroupedCmds_ / regroupedVerts_.
     bool regroup(const Cmd* cmds, size_t count, const Vertex* verts);
+    /// Gives plain-colour pieces the texture of a drawing neighbour that has a white texel.
+    static void paintWhite(Cmd* cmds, size_t count, Vertex* verts);
     /// Whether two pieces of the list regroup works on may share a pixel (see there).
     bool mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& budget) const;
 

@@ -46,12 +46,19 @@ public:
     /// Replaces the pixels at (`x`, `y`) (from the top-left) with `img`, which must lie inside;
     /// a size-only image changes nothing.
     void updateRegion(int x, int y, const Image& img);
+    /// A texture coordinate where the picture is opaque white all around (the centre of a
+    /// page's white block), so plain colour can be drawn from this texture and batch with it.
+    void setWhiteTexel(float u, float v) { whiteU_ = u, whiteV_ = v; }
+    bool hasWhiteTexel() const { return whiteU_ >= 0; }
+    float whiteU() const { return whiteU_; }
+    float whiteV() const { return whiteV_; }
 
 private:
     int width_ = 0, height_ = 0;
     uint32_t handle_ = 0;
     std::string key_;
     bool placeholder_ = false;
+    float whiteU_ = -1, whiteV_ = -1;
 };
 
 } // namespace eng

@@ -146,8 +146,11 @@ std::string sheetPlist(const PackedPage& page, const std::string& textureFile) {
       << "\t\t<key>format</key>\n\t\t<integer>2</integer>\n"
       << "\t\t<key>realTextureFileName</key>\n\t\t<string>" << tex << "</string>\n"
       << "\t\t<key>size</key>\n\t\t<string>{" << page.width << "," << page.height << "}</string>\n"
-      << "\t\t<key>textureFileName</key>\n\t\t<string>" << tex << "</string>\n"
-      << "\t</dict>\n</dict>\n</plist>\n";
+      << "\t\t<key>textureFileName</key>\n\t\t<string>" << tex << "</string>\n";
+    if (page.whiteX >= 0)
+        o << "\t\t<key>whiteBlock</key>\n\t\t<string>{{" << page.whiteX << "," << page.whiteY << "},{" << kWhiteBlock
+          << "," << kWhiteBlock << "}}</string>\n";
+    o << "\t</dict>\n</dict>\n</plist>\n";
     return o.str();
 }
 

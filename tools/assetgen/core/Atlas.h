@@ -21,7 +21,13 @@ struct PackedFrame {
 struct PackedPage {
     int width = 0, height = 0;
     std::vector<PackedFrame> frames; ///< in name order
+    /// Top-left of an opaque white block (kWhiteBlock square) on the page, or -1: plain colour
+    /// (dims, masks) drawn from the page itself needs no white texture of its own.
+    int whiteX = -1, whiteY = -1;
 };
+
+/// Side of a page's white block: its centre samples pure white even when filtered smoothly.
+constexpr int kWhiteBlock = 4;
 
 class Atlas {
 public:

@@ -365,13 +365,30 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
         }
     }
     // The last packing of each page left its pieces elsewhere: place them as the page's final one.
-    for (size_t i = 0; i < onPage.size(); ++i) pack(onPage[i], pages[i]);
+    // The white block goes in last, into a gap, so the pictures stay where they were.
+    std::vector<std::pair<int, int>> white(pages.size(), {-1, -1});
+    for (size_t i = 0; i < onPage.size(); ++i) {
+        pack(onPage[i], pages[i]);
+        const int before = pages[i].used;
+        int x = 0, y = 0;
+        if (pages[i].place(kWhiteBlock + kPadding, kWhiteBlock + kPadding, x, y) &&
+            pow2AtLeast(std::max(1, pages[i].used)) == pow2AtLeast(std::max(1, before)))
+            white[i] = {x, y};
+        else
+            pages[i].used = before; // no room without a taller page: the page goes without
+    }
 
     std::map<std::string, std::string> lookup;
     for (size_t i = 0; i < pages.size(); ++i) {
         const int w = group.width, h = pow2AtLeast(std::max(1, pages[i].used));
         const std::string pageFile = "pages/" + group.name + "_" + std::to_string(i) + ".png";
         Canvas canvas(w, h);
+        if (white[i].first >= 0) {
+            Canvas block(kWhiteBlock, kWhiteBlock);
+            cairo_set_source_rgba(block.cr(), 1, 1, 1, 1);
+            cairo_paint(block.cr());
+            canvas.draw(block, white[i].first, white[i].second);
+        }
         for (const Member& m : members) {
             if (m.page != int(i)) continue;
             for (const Piece& p : m.pieces) canvas.draw(p.pixels, p.x, p.y);
@@ -381,6 +398,8 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
                 PackedPage packed;
                 packed.width = w;
                 packed.height = h;
+                packed.whiteX = white[i].first;
+                packed.whiteY = white[i].second;
                 for (PackedFrame f : m.frames) {
                     const Piece* p = pieceNamed(m, f.name);
                     f.x = p->x;
