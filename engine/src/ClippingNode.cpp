@@ -64,13 +64,24 @@ void ClippingNode::visit(const Affine& parentTransform, bool parentDirty) {
         return;
     }
     Affine world = drawnTransform(parentTransform);
-    if (hasStencilRect_ && !inverted_ && coversScreen(stencilRect_, world)) {
-        Node::visit(parentTransform, parentDirty);
-        return;
+    Renderer* r = Renderer::getInstance();
+    if (hasStencilRect_ && !inverted_ && world.b == 0 && world.c == 0) {
+        if (coversScreen(stencilRect_, world)) {
+            Node::visit(parentTransform, parentDirty);
+            return;
+        }
+        // An upright rectangle: the renderer cuts the children's quads to it, so they batch
+        // with what is around them; what it cannot cut goes back and is clipped by the stencil.
+        const Vec2 p0 = world.apply(Vec2(stencilRect_.getMinX(), stencilRect_.getMinY())),
+                   p1 = world.apply(Vec2(stencilRect_.getMaxX(), stencilRect_.getMaxY()));
+        if (r->beginClipRect(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y))) {
+            Node::visit(parentTransform, parentDirty);
+            if (r->endClipRect()) return;
+            r->dropClipped();
+        }
     }
     float savedZ = s_visitGlobalZ;
     if (globalZ_ != 0) s_visitGlobalZ = globalZ_;
-    Renderer* r = Renderer::getInstance();
     int level = ++s_depth;
     r->addStencil(s_visitGlobalZ, StencilOp::BeginWrite, level, inverted_);
     stencil_->visit(world, true);

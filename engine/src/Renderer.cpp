@@ -4,6 +4,7 @@
 #include "engine/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,15 @@ void Renderer::addQuads(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKi
                         int count, float alphaThreshold) {
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
     if (count <= 0) return;
+    if (clipping_) {
+        if (!cutQuads(quads, count)) {
+            clipFailed_ = true;
+            return; // taken back anyway
+        }
+        quads = clipped_.data();
+        count = int(clipped_.size());
+        if (count == 0) return;
+    }
     const Cmd* c = openGeometry(globalZ, tex, blend, shader, alphaThreshold, Kind::Quads, count * 4);
     Vertex* out = verts_.extend(size_t(count) * 4);
     std::memcpy(static_cast<void*>(out), quads, sizeof(Quad) * size_t(count));
@@ -82,6 +92,10 @@ void Renderer::markLook(const Cmd& c, Vertex* v, int n) {
 void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, ShaderKind shader, const Vertex* verts,
                             int vertCount, const uint16_t* indices, int indexCount, float alphaThreshold) {
     if (vertCount <= 0 || indexCount <= 0) return;
+    if (clipping_) {
+        clipFailed_ = true; // a mesh is not cut: the caller clips it with the stencil
+        return;
+    }
     if (vertCount > kMaxBatchVertices) {
         logOnce("renderer:triangles", "renderer: dropped a triangle list of " + std::to_string(vertCount) +
                                           " vertices (one draw holds " + std::to_string(kMaxBatchVertices) + ")");
@@ -111,6 +125,10 @@ void Renderer::addTriangles(float globalZ, Texture2D* tex, BlendFunc blend, Shad
 }
 
 void Renderer::addStencil(float globalZ, StencilOp op, int level, bool inverted) {
+    if (clipping_) {
+        clipFailed_ = true;
+        return;
+    }
     if (globalZ != globalZ) globalZ = 0;
     if (op == StencilOp::BeginWrite) ++maskDepth_;
     else if (op == StencilOp::BeginTest && maskDepth_ > 0) --maskDepth_;
@@ -124,8 +142,73 @@ void Renderer::addStencil(float globalZ, StencilOp op, int level, bool inverted)
     c.firstVert = c.vertCount = c.firstIndex = c.indexCount = 0;
 }
 
+bool Renderer::beginClipRect(float x0, float y0, float x1, float y1) {
+    if (clipping_ || !(x0 < x1 && y0 < y1)) return false;
+    clipping_ = true;
+    clipFailed_ = false;
+    clipX0_ = x0, clipY0_ = y0, clipX1_ = x1, clipY1_ = y1;
+    clipCmds_ = cmds_.size(), clipVerts_ = verts_.size(), clipIndices_ = indices_.size();
+    clipLastVerts_ = cmds_.empty() ? 0 : cmds_.back().vertCount;
+    clipLastIndices_ = cmds_.empty() ? 0 : cmds_.back().indexCount;
+    return true;
+}
+
+bool Renderer::endClipRect() {
+    clipping_ = false;
+    return !clipFailed_;
+}
+
+void Renderer::dropClipped() {
+    cmds_.resize(std::min(cmds_.size(), clipCmds_));
+    if (!cmds_.empty()) cmds_.back().vertCount = clipLastVerts_, cmds_.back().indexCount = clipLastIndices_;
+    verts_.truncate(clipVerts_);
+    indices_.truncate(clipIndices_);
+}
+
+// An upright quad (sides along the axes, one colour, texture coordinates an affine map of the
+// position, as sprites draw) cut to the rectangle covers the pixels the stencil would let
+// through and samples the same places; anything else is left to the stencil.
+bool Renderer::cutQuads(const Quad* quads, int count) {
+    clipped_.clear();
+    auto sameColour = [](const Vertex& a, const Vertex& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.liftR == b.liftR && a.liftG == b.liftG &&
+               a.liftB == b.liftB && a.additive == b.additive;
+    };
+    for (int i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        const float X0 = q.bl.x, X1 = q.br.x, Y0 = q.bl.y, Y1 = q.tl.y;
+        if (q.tl.x != X0 || q.tr.x != X1 || q.br.y != Y0 || q.tr.y != Y1 || X0 == X1 || Y0 == Y1) return false;
+        if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) return false;
+        constexpr float kSlack = 1e-6f;
+        if (std::abs(q.tr.u - (q.tl.u + q.br.u - q.bl.u)) > kSlack || std::abs(q.tr.v - (q.tl.v + q.br.v - q.bl.v)) > kSlack)
+            return false;
+        const float lx = std::min(X0, X1), hx = std::max(X0, X1), ly = std::min(Y0, Y1), hy = std::max(Y0, Y1);
+        if (lx >= clipX0_ && hx <= clipX1_ && ly >= clipY0_ && hy <= clipY1_) {
+            clipped_.push_back(q);
+            continue;
+        }
+        const float cx0 = std::max(lx, clipX0_), cx1 = std::min(hx, clipX1_), cy0 = std::max(ly, clipY0_),
+                    cy1 = std::min(hy, clipY1_);
+        if (!(cx0 < cx1 && cy0 < cy1)) continue; // wholly outside
+        // Each corner keeps its side: a mirrored quad stays mirrored.
+        auto at = [&](const Vertex& corner) {
+            Vertex v = corner;
+            v.x = corner.x == lx ? cx0 : cx1;
+            v.y = corner.y == ly ? cy0 : cy1;
+            if (v.x == corner.x && v.y == corner.y) return v;
+            const float fx = (v.x - X0) / (X1 - X0), fy = (v.y - Y0) / (Y1 - Y0);
+            v.u = q.bl.u + (q.br.u - q.bl.u) * fx + (q.tl.u - q.bl.u) * fy;
+            v.v = q.bl.v + (q.br.v - q.bl.v) * fx + (q.tl.v - q.bl.v) * fy;
+            return v;
+        };
+        clipped_.push_back({at(q.bl), at(q.br), at(q.tl), at(q.tr)});
+    }
+    return true;
+}
+
 void Renderer::discard() {
     maskDepth_ = 0;
+    clipping_ = false;
     cmds_.clear();
     verts_.clear();
     indices_.clear();

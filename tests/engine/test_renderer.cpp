@@ -366,3 +366,77 @@ TEST_F(RendererTest, PlainColourDrawsFromTheWhiteTexelOfANeighbourAndSharesItsDr
         EXPECT_EQ(dev.drawn[0].u, 0.5f) << "pictures keep their coordinates";
     }
 }
+
+TEST_F(RendererTest, AClipRectangleCutsUprightQuadsAndRefusesWhatItCannotCut) {
+    // A quad from (x0, y0) to (x1, y1) whose texture coordinates run 0..1 across it.
+    auto box = [](float x0, float y0, float x1, float y1) {
+        Quad q;
+        q.bl = {x0, y0, 255, 255, 255, 255, 0, 1};
+        q.br = {x1, y0, 255, 255, 255, 255, 1, 1};
+        q.tl = {x0, y1, 255, 255, 255, 255, 0, 0};
+        q.tr = {x1, y1, 255, 255, 255, 255, 1, 0};
+        return q;
+    };
+    Quad before = box(-50, -50, -40, -40);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &before, 1);
+    ASSERT_TRUE(r->beginClipRect(0, 0, 100, 100));
+    EXPECT_FALSE(r->beginClipRect(0, 0, 10, 10)) << "one at a time";
+    Quad in[4] = {box(10, 10, 20, 20), box(-100, 50, 300, 150), box(200, 200, 210, 210), box(90, 0, 70, 100)};
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, in, 4);
+    ASSERT_TRUE(r->endClipRect());
+    r->flush(&dev);
+    ASSERT_EQ(dev.shape(), "q") << "one batch with what came before";
+    ASSERT_EQ(dev.drawn.size(), 4 * 6u) << "the quad outside is gone";
+    auto corner = [&](int quad, int k) { return dev.drawn[size_t(quad) * 6 + size_t(k)]; }; // bl br tl br tl tr
+    EXPECT_EQ(corner(1, 0).x, 10.f);
+    EXPECT_EQ(corner(1, 0).u, 0.f) << "inside: untouched";
+    // Straddling: cut to x 0..100, y 50..100; u follows x across -100..300, v from the top.
+    EXPECT_EQ(corner(2, 0).x, 0.f);
+    EXPECT_EQ(corner(2, 0).y, 50.f);
+    EXPECT_FLOAT_EQ(corner(2, 0).u, 0.25f);
+    EXPECT_FLOAT_EQ(corner(2, 5).x, 100.f);
+    EXPECT_FLOAT_EQ(corner(2, 5).y, 100.f);
+    EXPECT_FLOAT_EQ(corner(2, 5).u, 0.5f);
+    EXPECT_FLOAT_EQ(corner(2, 5).v, 0.5f);
+    // Mirrored (left corner at 90, right at 70): still mirrored after the cut.
+    EXPECT_EQ(corner(3, 0).x, 90.f);
+    EXPECT_EQ(corner(3, 1).x, 70.f);
+    EXPECT_EQ(corner(3, 0).u, 0.f);
+
+    // What cannot be cut is refused, and taking it back leaves the queue as it was.
+    struct Case {
+        const char* how;
+        void (*queue)(Renderer*);
+    } refused[] = {
+        {"triangles",
+         [](Renderer* rr) {
+             Vertex v[3] = {{0, 0, 255, 255, 255, 255, 0, 0}, {10, 0, 255, 255, 255, 255, 0, 0}, {0, 10, 255, 255, 255, 255, 0, 0}};
+             const uint16_t idx[3] = {0, 1, 2};
+             rr->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, v, 3, idx, 3);
+         }},
+        {"a turned quad",
+         [](Renderer* rr) {
+             Quad q;
+             q.bl = {5, 0, 255, 255, 255, 255, 0, 1};
+             q.br = {10, 5, 255, 255, 255, 255, 1, 1};
+             q.tl = {0, 5, 255, 255, 255, 255, 0, 0};
+             q.tr = {5, 10, 255, 255, 255, 255, 1, 0};
+             rr->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q, 1);
+         }},
+        {"a stencil step", [](Renderer* rr) { rr->addStencil(0, StencilOp::BeginWrite, 1, false); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.how);
+        dev.calls.clear();
+        dev.drawn.clear();
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &before, 1);
+        ASSERT_TRUE(r->beginClipRect(0, 0, 100, 100));
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, in, 1);
+        c.queue(r);
+        EXPECT_FALSE(r->endClipRect());
+        r->dropClipped();
+        EXPECT_EQ(r->queuedCommands(), 1);
+        r->flush(&dev);
+        EXPECT_EQ(dev.drawn.size(), 6u) << "only the quad from before";
+    }
+}

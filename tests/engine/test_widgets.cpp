@@ -312,19 +312,23 @@ TEST_F(WidgetTest, NonSwallowingPageViewPassesTouchesOn) {
     EXPECT_FALSE(pv->isScrolling());
 }
 
-TEST_F(WidgetTest, PageViewClipsOnlyWhereItsBoxLeavesPartOfTheScreen) {
-    // One picture on the shown page: a clip costs a mask draw before it, none when the box
-    // covers the screen (nothing outside it shows anyway), including while a page turns.
+TEST_F(WidgetTest, PageViewClipsByCuttingUprightPicturesAndByTheStencilWhatIsTurned) {
+    // One picture on the shown page. Upright, it is cut to the box: no mask draw, whether the
+    // box covers the screen or not, including while a page turns. Turned, it cannot be cut:
+    // the stencil clips it, a mask draw before it, unless the box covers the screen.
     struct Case {
         const char* how;
         Size size;
         Vec2 at;
+        float turn;
         int drawCalls;
     } cases[] = {
-        {"the whole screen", {720, 1280}, {0, 0}, 1},
-        {"larger than the screen", {800, 1400}, {-40, -60}, 1},
-        {"a box inside the screen", {400, 400}, {100, 100}, 2},
-        {"the screen's size moved off it", {720, 1280}, {0, 100}, 2},
+        {"the whole screen", {720, 1280}, {0, 0}, 0, 1},
+        {"larger than the screen", {800, 1400}, {-40, -60}, 0, 1},
+        {"a box inside the screen", {400, 400}, {100, 100}, 0, 1},
+        {"the screen's size moved off it", {720, 1280}, {0, 100}, 0, 1},
+        {"a turned picture in a box", {400, 400}, {100, 100}, 30, 2},
+        {"a turned picture, the whole screen", {720, 1280}, {0, 0}, 30, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -335,6 +339,7 @@ TEST_F(WidgetTest, PageViewClipsOnlyWhereItsBoxLeavesPartOfTheScreen) {
             Layout* page = Layout::create();
             ImageView* pic = ImageView::create("bar.png", TextureResType::Plist);
             pic->setPosition({200, 200});
+            pic->setRotation(c.turn);
             page->addChild(pic);
             pv->addPage(page);
         }

@@ -35,6 +35,16 @@ public:
                       int vertCount, const uint16_t* indices, int indexCount, float alphaThreshold = 0.0f);
     void addStencil(float globalZ, StencilOp op, int level, bool inverted);
 
+    /// Clips what is queued until endClipRect to the rectangle (design points, x0 < x1,
+    /// y0 < y1) by cutting its quads, instead of stencil steps that would keep it from batching
+    /// with what is around it. False (nothing started) inside another such clip.
+    bool beginClipRect(float x0, float y0, float x1, float y1);
+    /// Ends the clip; false when something queued in it could not be cut (triangles, a turned
+    /// quad, a stencil step): the caller then takes it back (dropClipped) and uses the stencil.
+    bool endClipRect();
+    /// Takes back what was queued since the last beginClipRect.
+    void dropClipped();
+
     /// Orders the queue by global depth (queue order among equals) and draws it; clears the
     /// queue. Storage is kept for the next frame.
     void flush(RenderDevice* dev);
@@ -77,6 +87,7 @@ private:
             return p;
         }
         void shrinkBy(size_t n) { size_ -= n; }
+        void truncate(size_t n) { size_ = n < size_ ? n : size_; }
         void clear() { size_ = 0; }
         size_t size() const { return size_; }
         T* data() { return data_.get(); }
@@ -130,6 +141,15 @@ private:
     std::vector<uint16_t> batchIdx_;
     int lastDrawCalls_ = 0;
     int maskDepth_ = 0; // stencil masks being queued: their pieces are alpha-tested, not mixed
+    // A clip by cutting quads (beginClipRect): its rectangle, whether all was cut, and the queue
+    // as it stood at its start, to take back.
+    bool clipping_ = false, clipFailed_ = false;
+    float clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+    size_t clipCmds_ = 0, clipVerts_ = 0, clipIndices_ = 0;
+    int clipLastVerts_ = 0, clipLastIndices_ = 0;
+    std::vector<Quad> clipped_;
+    /// Cuts `count` quads to the clip into clipped_; false when one cannot be cut.
+    bool cutQuads(const Quad* quads, int count);
 };
 
 } // namespace eng
