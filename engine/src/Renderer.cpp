@@ -44,8 +44,10 @@ Renderer::Cmd* Renderer::openGeometry(float globalZ, Texture2D* tex, BlendFunc b
     c.kind = kind;
     c.texKey = tex;
     c.state = DrawState{handle, blend, shader, alphaThreshold};
-    c.mixable = maskDepth_ == 0 && (shader == ShaderKind::Normal || shader == ShaderKind::Flash) &&
-                (blend == BlendFunc::alpha() || blend == BlendFunc::additive());
+    c.mixable = maskDepth_ == 0 &&
+                (((shader == ShaderKind::Normal || shader == ShaderKind::Flash) &&
+                  (blend == BlendFunc::alpha() || blend == BlendFunc::additive())) ||
+                 (shader == ShaderKind::Grey && blend == BlendFunc::alpha()));
     c.firstVert = int(verts_.size());
     c.vertCount = vertCount;
     c.firstIndex = int(indices_.size());
@@ -82,7 +84,10 @@ void Renderer::markLook(const Cmd& c, Vertex* v, int n) {
         }
         return;
     }
-    const uint8_t add = c.state.blend == BlendFunc::additive() ? 255 : 0;
+    // Grey pictures are marked half way (see kGreyMark); they are never additive.
+    const uint8_t add = c.state.shader == ShaderKind::Grey            ? kGreyMark
+                        : c.state.blend == BlendFunc::additive() ? 255
+                                                                   : 0;
     for (int i = 0; i < n; ++i) {
         v[i].liftR = v[i].liftG = v[i].liftB = 0;
         v[i].additive = add;
@@ -404,7 +409,8 @@ void Renderer::drawInOrder(RenderDevice* dev, const Cmd* cmds, size_t count) {
     auto needsMix = [](const Cmd& c) { return c.state.shader == ShaderKind::Flash || !(c.state.blend == BlendFunc::alpha()); };
     auto sameLook = [&](const Cmd& c) {
         if (!b.look || !batchable(*b.look, c)) return false;
-        if (b.look->mixable && c.mixable) b.mixed = b.mixed || needsMix(c);
+        // Grey and plain pictures together need the mixed program; each alone keeps its own.
+        if (b.look->mixable && c.mixable) b.mixed = b.mixed || needsMix(c) || c.state.shader != b.look->state.shader;
         return true;
     };
     auto open = [&](const Cmd& c, int first) {

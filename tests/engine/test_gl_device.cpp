@@ -181,7 +181,8 @@ TEST_F(GLDeviceTest, FlashLiftsThePictureTowardsWhiteByTheVertexColour) {
 
 TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
     // A picture of white and mid grey texels. On mid grey: half-transparent red covers,
-    // half-transparent green adds, and the grey picture lifted half-way to white by a flash.
+    // half-transparent green adds, the grey picture lifted half-way to white by a flash, and
+    // red drawn grey.
     Image img;
     img.width = 2, img.height = 1;
     img.rgba = {255, 255, 255, 255, 128, 128, 128, 255};
@@ -195,10 +196,12 @@ TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
     Quad bg = textured(box(0, 0, 720, {128, 128, 128, 255}), 0.25f);
     Quad red = textured(box(100, 100, 50, {255, 0, 0, 128}), 0.25f), green = textured(box(200, 100, 50, {0, 255, 0, 128}), 0.25f);
     Quad lifted = textured(box(300, 100, 50, {128, 128, 128, 255}), 0.75f);
+    Quad greyed = textured(box(400, 100, 50, {255, 0, 0, 255}), 0.25f);
     r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Normal, &bg, 1);
     r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Normal, &red, 1);
     r->addQuads(0, tex, BlendFunc::additive(), ShaderKind::Normal, &green, 1);
     r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Flash, &lifted, 1);
+    r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Grey, &greyed, 1);
     dev->beginFrame({0, 0, 0, 1});
     r->flush(dev);
     dev->endFrame();
@@ -214,6 +217,9 @@ TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
     // The flash: 128 lifted by 128/255 towards white: 128 * (1 - 0.502) + 255 * 0.502 = 192.
     p = at(img, 325, 125);
     EXPECT_TRUE(near(p, 192, 192, 192)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    // Grey: red's luminance, 0.299 * 255 = 76, as the grey program gives.
+    p = at(img, 425, 125);
+    EXPECT_TRUE(near(p, 76, 76, 76)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     EXPECT_EQ(int(at(img, 500, 500)[3]), 255) << "covering and adding keep the frame opaque";
 }
 

@@ -133,9 +133,9 @@ TEST_F(RendererTest, StencilStepsAndLookChangesBreakBatchesInQueueOrder) {
     r->addQuads(0, nullptr, alpha, ShaderKind::Normal, &q[1], 1); // the mask
     r->addStencil(0, StencilOp::BeginTest, 1, false);
     r->addQuads(0, nullptr, alpha, ShaderKind::Normal, &q[2], 1);
-    r->addQuads(0, nullptr, alpha, ShaderKind::Grey, &q[3], 1);
+    r->addQuads(0, nullptr, alpha, ShaderKind::AlphaTest, &q[3], 1);
     r->addStencil(0, StencilOp::End, 1, false);
-    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Grey, &q[0], 1);
+    r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::AlphaTest, &q[0], 1);
     r->flush(&dev);
     EXPECT_EQ(dev.shape(), "qsqsqqsq");
     EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{0, 1, 2, 3, 0}));
@@ -209,7 +209,7 @@ TEST_F(RendererTest, TriangleListsPastTheLimitFillTheirOwnBatchOrAreDropped) {
     EXPECT_EQ(lines.size(), 2u);
 }
 
-TEST_F(RendererTest, AlphaAdditiveAndFlashingPicturesOfOneTextureShareADrawCall) {
+TEST_F(RendererTest, AlphaAdditiveGreyAndFlashingPicturesOfOneTextureShareADrawCall) {
     // Each vertex carries its look for the mixed program; a flash's colour becomes its lift.
     Quad q[5] = {tagged(0), tagged(1), tagged(2), tagged(3), tagged(4)};
     for (Vertex* v : {&q[2].bl, &q[2].br, &q[2].tl, &q[2].tr}) v->r = 200, v->g = 100, v->b = 0;
@@ -217,22 +217,30 @@ TEST_F(RendererTest, AlphaAdditiveAndFlashingPicturesOfOneTextureShareADrawCall)
     r->addQuads(0, nullptr, BlendFunc::additive(), ShaderKind::Normal, &q[1], 1);
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Flash, &q[2], 1);
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[3], 1);
-    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, &q[4], 1); // another program
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, &q[4], 1);
     r->flush(&dev);
-    ASSERT_EQ(dev.shape(), "qq");
+    ASSERT_EQ(dev.shape(), "q");
     EXPECT_EQ(dev.calls[0].shader, ShaderKind::Mixed);
     EXPECT_EQ(dev.calls[0].blend, BlendFunc::premultiplied());
-    EXPECT_EQ(dev.calls[1].shader, ShaderKind::Grey);
     EXPECT_EQ(quadsDrawn(dev.drawn), (std::vector<int>{0, 1, 2, 3, 4}));
     const Vertex& additive = dev.drawn[6], &flash = dev.drawn[12];
     EXPECT_EQ(additive.additive, 255);
+    EXPECT_EQ(dev.drawn[24].additive, kGreyMark);
     EXPECT_EQ(dev.drawn[0].additive, 0);
     EXPECT_EQ(int(flash.r), 55);
     EXPECT_EQ(int(flash.liftR), 200);
     EXPECT_EQ(int(flash.g), 155);
     EXPECT_EQ(int(flash.liftB), 0);
 
-    // Plain pictures alone keep the plain program; a stencil mask's pictures are never mixed.
+    // Grey pictures alone keep the grey program, plain ones the plain program; a stencil mask's
+    // pictures are never mixed.
+    dev.calls.clear();
+    dev.drawn.clear();
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, &q[4], 1);
+    r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, &q[3], 1);
+    r->flush(&dev);
+    ASSERT_EQ(dev.shape(), "q");
+    EXPECT_EQ(dev.calls[0].shader, ShaderKind::Grey);
     dev.calls.clear();
     dev.drawn.clear();
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &q[0], 1);
@@ -278,7 +286,7 @@ TEST_F(RendererTest, PiecesMoveBackToTheirLookOnlyPastWhatTheyDoNotOverlap) {
         for (int i = 0; i < 4; ++i) {
             if (c.stencilBetween && i == 2) r->addStencil(0, StencilOp::End, 1, false);
             Quad q = box(i, c.x[i]);
-            r->addQuads(0, nullptr, BlendFunc::alpha(), i % 2 ? ShaderKind::Grey : ShaderKind::Normal, &q, 1);
+            r->addQuads(0, nullptr, BlendFunc::alpha(), i % 2 ? ShaderKind::AlphaTest : ShaderKind::Normal, &q, 1);
         }
         r->flush(&dev);
         EXPECT_EQ(dev.shape(), c.shape);
@@ -302,7 +310,7 @@ TEST_F(RendererTest, APieceMovesBackThroughTheGapsOfAPieceOfManySprites) {
         dev.drawn.clear();
         Quad a0 = box(0, 100), b[2] = {box(1, 0), box(2, 40)}, a1 = box(3, last);
         r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &a0, 1);
-        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Grey, b, 2);
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::AlphaTest, b, 2);
         r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &a1, 1);
         r->flush(&dev);
         std::vector<float> order;

@@ -87,9 +87,10 @@ void main() {
     gl_FragColor = vec4(mix(c.rgb, vec3(1.0), v_color.rgb), c.a * v_color.a);
 })";
 
-// Straight alpha, additive and flashes in one draw: premultiplied out, blended (ONE,
-// ONE_MINUS_SRC_ALPHA). Covering pictures keep their alpha; additive ones give 0, so that what
-// is below stays whole and the colour adds.
+// Straight alpha, additive, grey and flashes in one draw: premultiplied out, blended (ONE,
+// ONE_MINUS_SRC_ALPHA). Covering pictures keep their alpha; additive ones (flag 1) give 0, so
+// that what is below stays whole and the colour adds; grey ones (flag one half, kGreyMark) take
+// the grey program's luminance.
 const char* kMixed = SK_FRAGMENT_PRECISION R"(
 varying vec4 v_color;
 varying vec2 v_uv;
@@ -98,7 +99,11 @@ uniform sampler2D u_tex;
 void main() {
     vec4 t = texture2D(u_tex, v_uv);
     float a = t.a * v_color.a;
-    gl_FragColor = vec4((t.rgb * v_color.rgb + v_extra.rgb) * a, a * (1.0 - v_extra.a));
+    float add = step(0.75, v_extra.a);
+    float grey = step(0.25, v_extra.a) - add;
+    vec3 c = t.rgb * v_color.rgb + v_extra.rgb;
+    c = mix(c, vec3(dot(c, vec3(0.299, 0.587, 0.114))), grey);
+    gl_FragColor = vec4(c * a, a * (1.0 - add));
 })";
 
 uint32_t compile(GLenum type, const char* src) {

@@ -18,8 +18,12 @@ struct Vertex {
     uint8_t r, g, b, a;
     float u, v;
     uint8_t liftR = 0, liftG = 0, liftB = 0; ///< added to the picture's colour (hit flashes)
-    uint8_t additive = 0;                    ///< 255: adds to what is below instead of covering it
+    uint8_t additive = 0;                    ///< 255: adds to what is below instead of covering it;
+                                             ///< kGreyMark: drawn grey (ShaderKind::Grey)
 };
+
+/// The additive byte of a grey picture in the mixed program.
+constexpr uint8_t kGreyMark = 128;
 
 struct BlendFunc {
     uint32_t src = 0x0302; // GL_SRC_ALPHA
@@ -33,9 +37,9 @@ struct BlendFunc {
 /// Fragment programs the engine offers.
 /// Flash: each colour channel of a vertex is how far the picture is lifted towards white there
 /// (a hit flash fades from a white silhouette to the picture).
-/// Mixed is the renderer's own, never a node's: straight-alpha, additive and flashing pictures
-/// of one texture in one draw call, the look carried by each vertex, premultiplied out and
-/// blended (ONE, ONE_MINUS_SRC_ALPHA).
+/// Mixed is the renderer's own, never a node's: straight-alpha, additive, grey and flashing
+/// pictures of one texture in one draw call, the look carried by each vertex, premultiplied out
+/// and blended (ONE, ONE_MINUS_SRC_ALPHA).
 enum class ShaderKind : uint8_t { Normal, Grey, AlphaTest, Flash, Mixed };
 
 /// What a stencil step does; see ClippingNode.
