@@ -159,7 +159,13 @@ ASSETGEN_RECIPE(ui_shop) {
         a.add("prepare_layer/max_text.png", word("MAX", 120, 44, 32, 0xfff4b0, kGoldDeep));
         const char* tec[] = {"WINGMAN", "SPIN GUN", "REPAIR", "LASER DRONE", "SHIELD", "MISSILES", "POWER UP", "MAGNET", "MEDKIT",
                              "ARMOUR", "MAIN GUN", "SIDE GUNS"};
-        for (int i = 0; i < 12; ++i) a.add("prepare_layer/equ_name_" + std::to_string(2001 + i) + ".png", word(tec[i], 170, 36, 22));
+        // A long name is set smaller rather than run over the tile's frame (inner width ~146).
+        Canvas probe(1, 1);
+        for (int i = 0; i < 12; ++i) {
+            const double wide = probe.textWidth(tec[i], 22);
+            const double size = wide > 146 ? 22 * 146 / wide : 22;
+            a.add("prepare_layer/equ_name_" + std::to_string(2001 + i) + ".png", word(tec[i], 170, 36, size));
+        }
         Canvas side(80, 90);
         drawArrow(side, 40, 45, 64, 0xfff4a0, kGoldDeep);
         a.add("prepare_layer/arr.png", std::move(side));
