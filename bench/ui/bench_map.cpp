@@ -170,6 +170,7 @@ void mapPaging(benchmark::State& state, RenderDevice& device) {
     }
     UserDataManager* user = UserDataManager::getInstance();
     user->setCompleteLevel(12); // open, current and locked levels on the pages
+    user->setGuideOver();       // else the map tutorial takes the finger and no page turns
     playToMap(play);
     Director* d = Director::getInstance();
     ChooseLevelLayer* map = mapOf(d->getRunningScene());
