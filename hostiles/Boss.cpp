@@ -14,6 +14,7 @@
 #include "gamedata/GameMath.h"
 #include "hostiles/BossEffects.h"
 #include "hostiles/Laser.h"
+#include "hostiles/Sway.h"
 #include "player/Bullet.h"
 #include "player/GameSkeletonCache.h"
 #include "player/RoleCar.h"
@@ -151,24 +152,7 @@ void Boss::entryStep(float dt) {
     setPositionY(kFightY);
 }
 
-void Boss::swayStep(float dt) {
-    Vec2 p = getPosition();
-    p.x += dt * m_swaySpeed;
-    if (!getFightLayer()) {
-        setPosition(p);
-        return;
-    }
-    Vec2 screen = getFightLayer()->getObjectWorldPos(p);
-    if (screen.x < kSwayMinX) {
-        screen.x = kSwayMinX;
-        m_swaySpeed = -m_swaySpeed;
-    }
-    if (screen.x > kSwayMaxX) {
-        screen.x = kSwayMaxX;
-        m_swaySpeed = -m_swaySpeed;
-    }
-    setPosition(getFightLayer()->getObjectNodePos(screen));
-}
+void Boss::swayStep(float dt) { swayAcrossScreen(*this, *this, m_swaySpeed, dt, kSwayMinX, kSwayMaxX); }
 
 // ---- skill loop ----
 

@@ -9,6 +9,7 @@
 #include "gamedata/BossDataManager.h"
 #include "gamedata/GameMath.h"
 #include "hostiles/BossEffects.h"
+#include "hostiles/Sway.h"
 #include "player/Bullet.h"
 #include "player/GameSkeletonCache.h"
 
@@ -129,23 +130,7 @@ void LittleBoss::entryStep(float dt) {
     setPositionY(kFightY);
 }
 
-void LittleBoss::update(float dt) {
-    Vec2 p = getPosition();
-    p.x += m_swaySpeed * dt;
-    if (!getFightLayer()) {
-        setPosition(p);
-        return;
-    }
-    Vec2 screen = getFightLayer()->getObjectWorldPos(p);
-    if (screen.x < kSwayMinX) {
-        screen.x = kSwayMinX;
-        m_swaySpeed = -m_swaySpeed;
-    } else if (screen.x > kSwayMaxX) {
-        screen.x = kSwayMaxX;
-        m_swaySpeed = -m_swaySpeed;
-    }
-    setPosition(getFightLayer()->getObjectNodePos(screen));
-}
+void LittleBoss::update(float dt) { swayAcrossScreen(*this, *this, m_swaySpeed, dt, kSwayMinX, kSwayMaxX); }
 
 void LittleBoss::stopSway() { unscheduleUpdate(); }
 
