@@ -284,15 +284,8 @@ bool Renderer::batchable(const Cmd& look, const Cmd& c) {
            look.state.alphaThreshold == c.state.alphaThreshold;
 }
 
-namespace {
-struct Bounds {
-    float x0, y0, x1, y1;
-    // Bounds that only touch share no pixel: an edge's pixels belong to one side only.
-    bool overlaps(const Bounds& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-Bounds boundsOf(const Vertex* v, int n) {
-    Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
+Renderer::Box Renderer::Box::of(const Vertex* v, int n) {
+    Box b{1e30f, 1e30f, -1e30f, -1e30f};
     for (int i = 0; i < n; ++i)
         b.x0 = std::min(b.x0, v[i].x), b.x1 = std::max(b.x1, v[i].x), b.y0 = std::min(b.y0, v[i].y),
         b.y1 = std::max(b.y1, v[i].y);
@@ -300,22 +293,20 @@ Bounds boundsOf(const Vertex* v, int n) {
     if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) b = {-1e30f, -1e30f, 1e30f, 1e30f};
     return b;
 }
-} // namespace
 
 // Whether pieces `a` and `b` may share a pixel: their bounds first, then quad by quad (a piece
 // is often many sprites side by side). Past `budget` tests the answer is yes.
 bool Renderer::mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& budget) const {
-    const Box &ba = boxes_[size_t(&a - cmdBase_)], &bb = boxes_[size_t(&b - cmdBase_)];
-    const Bounds ua{ba.x0, ba.y0, ba.x1, ba.y1}, ub{bb.x0, bb.y0, bb.x1, bb.y1};
+    const Box &ua = boxes_[size_t(&a - cmdBase_)], &ub = boxes_[size_t(&b - cmdBase_)];
     if (--budget < 0) return true;
     if (!ua.overlaps(ub)) return false;
     if (a.kind != Kind::Quads || b.kind != Kind::Quads || (a.vertCount == 4 && b.vertCount == 4)) return true;
     for (int i = 0; i < a.vertCount; i += 4) {
-        const Bounds qa = boundsOf(verts + a.firstVert + i, 4);
+        const Box qa = Box::of(verts + a.firstVert + i, 4);
         if (!qa.overlaps(ub)) continue;
         for (int k = 0; k < b.vertCount; k += 4) {
             if (--budget < 0) return true;
-            if (qa.overlaps(boundsOf(verts + b.firstVert + k, 4))) return true;
+            if (qa.overlaps(Box::of(verts + b.firstVert + k, 4))) return true;
         }
     }
     return false;
@@ -341,8 +332,7 @@ bool Renderer::regroup(const Cmd* cmds, size_t count, const Vertex* verts) {
             groups_.push_back({int(i), int(i), true});
             continue;
         }
-        const Bounds u = boundsOf(verts + c.firstVert, c.vertCount);
-        boxes_[i] = {u.x0, u.y0, u.x1, u.y1};
+        boxes_[i] = Box::of(verts + c.firstVert, c.vertCount);
         int join = -1, budget = kBudget;
         for (int g = int(groups_.size()) - 1; g >= 0 && join < 0; --g) {
             const Group& G = groups_[size_t(g)];

@@ -126,6 +126,10 @@ private:
     // Only used when pieces move to earlier batches (regroup).
     struct Box {
         float x0, y0, x1, y1;
+        /// The bounds of `n` vertices; NaN corners give bounds that overlap everything.
+        static Box of(const Vertex* v, int n);
+        // Bounds that only touch share no pixel: an edge's pixels belong to one side only.
+        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
     struct Group {
         int first, last; // pieces, linked through groupNext_
