@@ -5,7 +5,6 @@
 #include "common/Notifications.h"
 #include "common/SceneRouter.h"
 #include "engine/Action.h"
-#include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
@@ -37,8 +36,55 @@ const Vec2 kExitMove(-720, 0);
 constexpr float kExitSeconds = 0.1f;
 constexpr float kBobSeconds = 0.5f;
 constexpr int kMarkZ = 3;
-// Only the stencil's shape matters, but a stencil keeps only pixels with some alpha.
-const Color4F kStencilColour{1, 1, 1, 1};
+const Size kScreen(720, 1280);
+const Color4F kDimColour{0, 0, 0, GuideLayer::kDimOpacity / 255.0f};
+// The hole is kept only for hit tests: its colour is never seen.
+const Color4F kHoleColour{1, 1, 1, 1};
+
+/// Fills `dim` over the screen except inside the convex polygon `hole` (counter-clockwise,
+/// within the screen): a strip above it, one below, and between them a trapezoid from each
+/// screen side to each edge of the hole. The trapezoids take the hole's own edges, so the pixels
+/// left undimmed are exactly those a stencil of the hole would have kept, and the dimming stays
+/// plain geometry that batches with the pictures around it.
+void dimAround(DrawNode* dim, const std::vector<Vec2>& hole) {
+    dim->clear();
+    const float w = kScreen.width, h = kScreen.height;
+    if (hole.size() < 3) {
+        dim->drawSolidRect(Vec2(0, 0), Vec2(w, h), kDimColour);
+        return;
+    }
+    const size_t n = hole.size();
+    size_t top = 0, bottom = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (hole[i].y > hole[top].y) top = i;
+        if (hole[i].y < hole[bottom].y) bottom = i;
+    }
+    dim->drawSolidRect(Vec2(0, hole[top].y), Vec2(w, h), kDimColour);
+    dim->drawSolidRect(Vec2(0, 0), Vec2(w, hole[bottom].y), kDimColour);
+    // Counter-clockwise, the hole's left side runs down from its top, its right side up again.
+    for (size_t i = top; i != bottom; i = (i + 1) % n) {
+        const Vec2 p = hole[i], q = hole[(i + 1) % n];
+        if (p.y == q.y) continue;
+        dim->drawTriangle(Vec2(0, p.y), p, q, kDimColour);
+        dim->drawTriangle(Vec2(0, p.y), q, Vec2(0, q.y), kDimColour);
+    }
+    for (size_t i = bottom; i != top; i = (i + 1) % n) {
+        const Vec2 p = hole[i], q = hole[(i + 1) % n];
+        if (p.y == q.y) continue;
+        dim->drawTriangle(p, Vec2(w, p.y), Vec2(w, q.y), kDimColour);
+        dim->drawTriangle(p, Vec2(w, q.y), q, kDimColour);
+    }
+}
+
+std::vector<Vec2> rectHole(const Vec2& from, const Vec2& to) {
+    return {from, Vec2(to.x, from.y), to, Vec2(from.x, to.y)};
+}
+
+std::vector<Vec2> circleHole(const Vec2& centre, float radius, unsigned segments) {
+    std::vector<Vec2> v;
+    for (unsigned i = 0; i < segments; ++i) v.push_back(centre + Vec2::forAngle(2 * kPi * float(i) / float(segments)) * radius);
+    return v;
+}
 
 /// The longest prefix of `s` within `n` bytes that does not end inside a UTF-8 sequence, so a
 /// half-revealed line never hands the font a broken character.
@@ -52,7 +98,9 @@ std::string lineKey(int line) { return "guide_str_[" + std::to_string(line) + "]
 
 } // namespace
 
-GuideLayer::~GuideLayer() = default;
+GuideLayer::~GuideLayer() {
+    if (m_hole) m_hole->release();
+}
 
 bool GuideLayer::init() {
     if (!Layer::init()) return false;
@@ -115,13 +163,14 @@ void GuideLayer::start(Sequence sequence, int line, int speaker, bool spotlight)
     m_sequence = sequence;
     m_line = line;
 
-    LayerColor* colour = LayerColor::create(Color4B{0, 0, 0, kDimOpacity}, 720, 1280);
+    m_dim = DrawNode::create();
+    dimAround(m_dim, {});
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](Touch*) { return true; };
     listener->onTouchEnded = [this](Touch* t) { touchEnded(t->getLocation()); };
-    colour->addEventListener(listener);
-    m_dim = colour;
+    m_dim->addEventListener(listener);
+    addChild(m_dim, -1);
     if (spotlight) {
         // The spotlight's own listener, above the dimming: keyboard and pad focus land on it
         // (and only on it), and a press there is a touch inside the hole.
@@ -136,14 +185,8 @@ void GuideLayer::start(Sequence sequence, int line, int speaker, bool spotlight)
         spot->onTouchEnded = [this](Touch* t) { touchEnded(t->getLocation()); };
         m_spot->addEventListener(spot);
         addChild(m_spot, kSpotZ);
-        // Shapes drawn into the stencil later become holes in the dimming.
-        m_stencil = DrawNode::create();
-        m_clip = ClippingNode::create(m_stencil);
-        m_clip->setInverted(true);
-        m_clip->addChild(colour);
-        addChild(m_clip, -1);
-    } else {
-        addChild(colour, -1);
+        m_hole = DrawNode::create();
+        m_hole->retain();
     }
     setTalkString();
     playEntrance(speaker);
@@ -222,6 +265,12 @@ void GuideLayer::showPointer(int tag, const Vec2& bob) {
         eng::Sequence::create({MoveBy::create(kBobSeconds, bob), MoveBy::create(kBobSeconds, Vec2(-bob.x, -bob.y))})));
 }
 
+void GuideLayer::setHole(const std::vector<Vec2>& hole) {
+    m_hole->clear();
+    if (!hole.empty()) m_hole->drawSolidPoly(hole.data(), int(hole.size()), kHoleColour);
+    dimAround(m_dim, hole);
+}
+
 void GuideLayer::setTalkFrameVisible(bool visible) {
     if (Node* frame = m_layout->getChildByName("talk_frame")) frame->setVisible(visible);
 }
@@ -284,7 +333,7 @@ void GuideLayer::chooseLevelStep(const Vec2& p) {
         exitCharacter(-1);
         showPointer(kMapPointerTag, Vec2(0, 30));
         m_touchRect = Rect(305, 300, 110, 114);
-        m_stencil->drawSolidCircle(Vec2(360, 367), 55, 0, 48, kStencilColour);
+        setHole(circleHole(Vec2(360, 367), 55, 48));
         Sprite* ring = Sprite::createWithSpriteFrameName("choose_level_layer/guide_circle.png");
         ring->setPosition(360, 370);
         addChild(ring);
@@ -311,7 +360,7 @@ void GuideLayer::upStep(const Vec2& p) {
         exitCharacter(-1);
         showPointer(kTilePointerTag, Vec2(20, -20));
         m_touchRect = Rect(93, 356, 150, 52);
-        m_stencil->drawSolidRect(Vec2(85, 355), Vec2(251, 595), kStencilColour);
+        setHole(rectHole(Vec2(85, 355), Vec2(251, 595)));
         Sprite* mark = Sprite::createWithSpriteFrameName("choose_level_layer/guide_rect_1.png");
         mark->setPosition(168, 475);
         addChild(mark, kMarkZ, kRectMarkTag);
@@ -322,8 +371,7 @@ void GuideLayer::upStep(const Vec2& p) {
         removeChildByTag(kRectMarkTag);
         m_line = 13;
         m_touchRect = Rect(185, 227, 350, 112);
-        m_stencil->clear();
-        m_stencil->drawSolidRect(Vec2(185, 225), Vec2(535, 343), kStencilColour);
+        setHole(rectHole(Vec2(185, 225), Vec2(535, 343)));
         Sprite* mark = Sprite::createWithSpriteFrameName("choose_level_layer/guide_rect_2.png");
         mark->setPosition(360, 286);
         addChild(mark, kMarkZ);

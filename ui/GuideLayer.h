@@ -14,9 +14,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
-class ClippingNode;
 class DrawNode;
 class SkeletonAnimation;
 class Sprite;
@@ -82,10 +82,12 @@ public:
     const eng::Rect& getTouchRect() const { return m_touchRect; }
     eng::ui::Text* getSpeech() const { return m_speech; }
     eng::SkeletonAnimation* getCharacter() const { return m_role; }
-    /// The node whose touch listener takes every touch while the guide is up.
-    eng::Node* getDimming() const { return m_dim; }
-    /// The stencil of the spotlight steps' hole (null for the open and boss guides).
-    eng::DrawNode* getStencil() const { return m_stencil; }
+    /// The dimming: drawn around the spotlight's hole, its touch listener takes every touch
+    /// while the guide is up.
+    eng::DrawNode* getDimming() const { return m_dim; }
+    /// The spotlight's hole, not drawn (empty while the character speaks; null for the open
+    /// and boss guides).
+    eng::DrawNode* getHole() const { return m_hole; }
     eng::Node* getPointer(int tag) const;
 
 private:
@@ -99,6 +101,9 @@ private:
     void continueLine();
     void showPointer(int tag, const eng::Vec2& bob);
     void setTalkFrameVisible(bool visible);
+    /// Makes the convex polygon `hole` (counter-clockwise, on the screen) the spotlight; none
+    /// when empty.
+    void setHole(const std::vector<eng::Vec2>& hole);
 
     void openStep();
     void bossStep();
@@ -109,11 +114,10 @@ private:
     eng::SkeletonAnimation* m_role = nullptr;
     eng::Node* m_layout = nullptr;
     eng::ui::Text* m_speech = nullptr;
-    eng::Node* m_dim = nullptr;
+    eng::DrawNode* m_dim = nullptr;
     /// Takes the touches inside the spotlight (and keyboard focus) in the spotlight steps.
     eng::Node* m_spot = nullptr;
-    eng::ClippingNode* m_clip = nullptr;
-    eng::DrawNode* m_stencil = nullptr;
+    eng::DrawNode* m_hole = nullptr; ///< retained
     FightLayer* m_battle = nullptr;
     int m_line = 0;
     std::string m_text;

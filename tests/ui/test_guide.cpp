@@ -36,6 +36,18 @@ protected:
     static GuideLayer* guideIn(Node* parent) { return find<GuideLayer>(parent); }
     /// Steps until the guide's line is shown whole.
     bool waitReady(GuideLayer* g) { return stepUntil([g] { return g->isReady(); }, 600); }
+    /// The dimming covers the whole screen but the spotlight's hole, and nothing of the hole
+    /// (points off any edge, on a grid over the screen).
+    static void expectDimmedAroundTheHole(GuideLayer* g) {
+        int lit = 0;
+        for (float y = 0.37f; y < 1280; y += 3)
+            for (float x = 0.37f; x < 720; x += 3) {
+                const bool hole = g->getHole()->containsPoint(Vec2(x, y));
+                lit += hole;
+                ASSERT_NE(g->getDimming()->containsPoint(Vec2(x, y)), hole) << x << "," << y;
+            }
+        EXPECT_GT(lit, 0) << "a hole is lit";
+    }
     static std::string speaker(GuideLayer* g) {
         SkeletonSlot* slot = g->getCharacter()->findSlot("role");
         return slot ? slot->getAttachmentName() : "";
@@ -248,15 +260,16 @@ TEST_F(GuideTest, TheMapTutorialClosesOnlyOnATouchInsideItsSpotlight) {
     EXPECT_EQ(g->getSequence(), GuideLayer::Sequence::ChooseLevel);
     EXPECT_EQ(g->getLine(), 9);
     EXPECT_EQ(speaker(g), "miny");
-    ASSERT_NE(g->getStencil(), nullptr);
-    EXPECT_TRUE(g->getStencil()->isEmpty()) << "no hole while the character speaks";
+    ASSERT_NE(g->getHole(), nullptr);
+    EXPECT_TRUE(g->getHole()->isEmpty()) << "no hole while the character speaks";
 
     tap(Vec2(360, 367));
     EXPECT_EQ(g->getLine(), 10);
     EXPECT_EQ(prepareScreen(), nullptr) << "the first touch only opens the spotlight";
-    EXPECT_FALSE(g->getStencil()->isEmpty());
-    EXPECT_TRUE(g->getStencil()->containsPoint(Vec2(360, 367)));
-    EXPECT_FALSE(g->getStencil()->containsPoint(Vec2(360, 430)));
+    EXPECT_FALSE(g->getHole()->isEmpty());
+    EXPECT_TRUE(g->getHole()->containsPoint(Vec2(360, 367)));
+    EXPECT_FALSE(g->getHole()->containsPoint(Vec2(360, 430)));
+    expectDimmedAroundTheHole(g);
     ASSERT_NE(g->getPointer(GuideLayer::kMapPointerTag), nullptr);
     EXPECT_TRUE(g->getPointer(GuideLayer::kMapPointerTag)->isVisible());
     EXPECT_EQ(g->getSpeech()->getString(), "");
@@ -299,7 +312,7 @@ TEST_F(GuideTest, TheMapTutorialShowsItsLevelUnderTheSpotlightWhicheverChapterTh
     ASSERT_EQ(g->getLine(), 10);
     director()->step(1);
     const Vec2 level = onScreen(map->getLevelNode(GuideLayer::kMapGuideLevel));
-    EXPECT_TRUE(g->getStencil()->containsPoint(level)) << level.x << "," << level.y;
+    EXPECT_TRUE(g->getHole()->containsPoint(level)) << level.x << "," << level.y;
     tap(level);
     EXPECT_EQ(guideIn(menu), nullptr);
     ASSERT_NE(prepareScreen(), nullptr);
@@ -326,7 +339,8 @@ TEST_F(GuideTest, TheUpgradeTutorialUpgradesTheArmourAndStartsTheBattle) {
 
     tap(Vec2(600, 1000));
     EXPECT_EQ(g->getLine(), 12);
-    EXPECT_TRUE(g->getStencil()->containsPoint(Vec2(168, 475))) << "the armour tile is lit";
+    EXPECT_TRUE(g->getHole()->containsPoint(Vec2(168, 475))) << "the armour tile is lit";
+    expectDimmedAroundTheHole(g);
     Node* pointer = g->getPointer(GuideLayer::kTilePointerTag);
     ASSERT_NE(pointer, nullptr);
     EXPECT_TRUE(pointer->isVisible());
@@ -340,8 +354,9 @@ TEST_F(GuideTest, TheUpgradeTutorialUpgradesTheArmourAndStartsTheBattle) {
     EXPECT_EQ(tec->getTecLv(2010), 1) << "the armour is upgraded";
     EXPECT_EQ(user->getMoney(), coins - price);
     EXPECT_TRUE(fromDisk()->isGuideOver()) << "the tutorial is finished, and saved";
-    EXPECT_TRUE(g->getStencil()->containsPoint(Vec2(360, 284))) << "the play button is lit";
-    EXPECT_FALSE(g->getStencil()->containsPoint(Vec2(168, 475)));
+    EXPECT_TRUE(g->getHole()->containsPoint(Vec2(360, 284))) << "the play button is lit";
+    EXPECT_FALSE(g->getHole()->containsPoint(Vec2(168, 475)));
+    expectDimmedAroundTheHole(g);
     EXPECT_EQ(g->getChildByTag(GuideLayer::kRectMarkTag), nullptr);
 
     for (Vec2 outside : {Vec2(184, 284), Vec2(536, 284), Vec2(360, 226), Vec2(360, 340), Vec2(168, 380)}) {
