@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
+#include "ui/TextPages.h"
 
 #include <cstdlib>
 #include <set>
@@ -71,6 +72,13 @@ bool SpriteFrameCache::addSpriteFramesWithText(const std::string& text, Texture2
         white[1] + white[3] <= float(tex->getPixelsHigh()) && !tex->isPlaceholder())
         tex->setWhiteTexel((white[0] + white[2] / 2) / float(tex->getPixelsWide()),
                            (white[1] + white[3] / 2) / float(tex->getPixelsHigh()));
+    float strip[4];
+    const Value& textRegion = valueAt(valueAt(root, "metadata").asValueMap(), "textRegion");
+    if (textRegion.getType() == Value::Type::String && readNumbers(textRegion.asString(), strip, 4) && !tex->isPlaceholder() &&
+        !textRegionOfFile_.count(name)) {
+        TextPages::instance().lend(tex, int(strip[0]), int(strip[1]), int(strip[2]), int(strip[3]));
+        textRegionOfFile_[name] = tex;
+    }
     int bad = 0;
     auto& mine = framesOfFile_[name];
     for (const auto& [frameName, fv] : frames) {
@@ -162,6 +170,14 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     if (it == framesOfFile_.end()) return;
     for (const auto& n : it->second) removeSpriteFrameByName(n);
     framesOfFile_.erase(it);
+    withdrawTextRegion(plist);
+}
+
+void SpriteFrameCache::withdrawTextRegion(const std::string& plist) {
+    auto it = textRegionOfFile_.find(plist);
+    if (it == textRegionOfFile_.end()) return;
+    TextPages::instance().withdraw(it->second);
+    textRegionOfFile_.erase(it);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* f, const std::string& name) {
@@ -199,7 +215,10 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     // the scene after it needs whole).
     std::erase_if(framesOfFile_, [&](const auto& kv) {
         for (const auto& n : kv.second)
-            if (dropped.count(n)) return true;
+            if (dropped.count(n)) {
+                withdrawTextRegion(kv.first);
+                return true;
+            }
         return false;
     });
 }
@@ -208,6 +227,7 @@ void SpriteFrameCache::removeAll() {
     for (auto& kv : frames_) kv.second->release();
     frames_.clear();
     framesOfFile_.clear();
+    while (!textRegionOfFile_.empty()) withdrawTextRegion(textRegionOfFile_.begin()->first);
 }
 
 } // namespace eng

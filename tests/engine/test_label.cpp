@@ -1,9 +1,11 @@
 // Bitmap-font and vector-font labels: layout by kerning, spacing, lines and alignment; the
-// fallback when a font is missing; rasterised text with wrapping and effects.
+// fallback when a font is missing; rasterised text with wrapping and effects; where the text
+// pictures go (text pages, the strip a picture page lends).
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/ui/BMFont.h"
 #include "engine/ui/LabelBMFont.h"
@@ -274,4 +276,55 @@ TEST_F(LabelTest, VectorLabelsShareATextPageAndGiveTheirPlaceBack) {
     EXPECT_NE(wide->getTexture(), a->getTexture());
     EXPECT_EQ(wide->getTexture()->getPixelsWide(), wide->getPicturePixelsWide());
     EXPECT_EQ(uvs(wide.get()), Rect(0, 0, 1, 1));
+}
+
+TEST_F(LabelTest, VectorLabelsTakeTheStripAPicturePageLendsWhileASheetOfItIsLoaded) {
+    if (!fallbackFaceAvailable()) GTEST_SKIP() << "no fallback face on this machine";
+    const std::string face = fallbackFontPath();
+    SpriteFrameCache* sheets = SpriteFrameCache::getInstance();
+    Image img;
+    img.width = img.height = 512;
+    img.rgba.assign(size_t(512) * 512 * 4, 0);
+    RefPtr<Texture2D> page(Texture2D::createWithImage(img, "lender.png"));
+    auto sheet = [](const char* region) {
+        return std::string("<plist version=\"1.0\"><dict><key>frames</key><dict></dict><key>metadata</key><dict>"
+                           "<key>format</key><integer>2</integer><key>textRegion</key><string>") +
+               region + "</string></dict></dict></plist>";
+    };
+    // Where the strip lies: the label's picture (its border round it) inside, from the top-left.
+    auto inStrip = [&](const LabelTTF* l) {
+        const Quad q = l->buildQuad(Affine());
+        return l->getTexture() == page.get() && q.tl.v * 512 >= 300 && q.bl.v * 512 <= 512 && q.bl.u >= 0 && q.br.u <= 1;
+    };
+    // A strip off the page lends nothing.
+    ASSERT_TRUE(sheets->addSpriteFramesWithText(sheet("{{0,300},{512,300}}"), page.get(), "off.plist"));
+    RefPtr<LabelTTF> none(LabelTTF::create("Garage", face, 28));
+    EXPECT_NE(none->getTexture(), page.get());
+    sheets->removeSpriteFramesFromFile("off.plist");
+
+    // Two sheets of the page lend its strip; the labels go there, apart.
+    ASSERT_TRUE(sheets->addSpriteFramesWithText(sheet("{{0,300},{512,212}}"), page.get(), "one.plist"));
+    ASSERT_TRUE(sheets->addSpriteFramesWithText(sheet("{{0,300},{512,212}}"), page.get(), "two.plist"));
+    RefPtr<LabelTTF> a(LabelTTF::create("Garage", face, 28));
+    RefPtr<LabelTTF> b(LabelTTF::create("Lucky spin", face, 28));
+    EXPECT_TRUE(inStrip(a.get()));
+    EXPECT_TRUE(inStrip(b.get()));
+    const Quad qa = a->buildQuad(Affine()), qb = b->buildQuad(Affine());
+    EXPECT_FALSE(Rect(qa.bl.u, qa.tl.v, qa.br.u - qa.bl.u, qa.bl.v - qa.tl.v)
+                     .intersectsRect(Rect(qb.bl.u, qb.tl.v, qb.br.u - qb.bl.u, qb.bl.v - qb.tl.v)));
+    // One sheet gone, the other still lends it.
+    sheets->removeSpriteFramesFromFile("one.plist");
+    RefPtr<LabelTTF> c(LabelTTF::create("Tasks", face, 28));
+    EXPECT_TRUE(inStrip(c.get()));
+    // Both gone: new labels go elsewhere, those on the strip keep their place and the page.
+    sheets->removeSpriteFramesFromFile("two.plist");
+    RefPtr<LabelTTF> d(LabelTTF::create("Cars", face, 28));
+    EXPECT_NE(d->getTexture(), page.get());
+    EXPECT_TRUE(inStrip(a.get()));
+    // Lent again while labels are on it: a new label does not take a place still in use.
+    ASSERT_TRUE(sheets->addSpriteFramesWithText(sheet("{{0,300},{512,212}}"), page.get(), "one.plist"));
+    RefPtr<LabelTTF> e(LabelTTF::create("Garage", face, 28));
+    EXPECT_TRUE(inStrip(e.get()));
+    EXPECT_NE(e->buildQuad(Affine()).bl.u, qa.bl.u);
+    sheets->removeSpriteFramesFromFile("one.plist");
 }

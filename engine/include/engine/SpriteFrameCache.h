@@ -30,8 +30,11 @@ public:
     size_t frameCount() const { return frames_.size(); }
 
 private:
+    /// Takes back the text strip the file's page lent (see TextPages), if it lent one.
+    void withdrawTextRegion(const std::string& plist);
     std::map<std::string, SpriteFrame*> frames_;
     std::map<std::string, std::set<std::string>> framesOfFile_;
+    std::map<std::string, Texture2D*> textRegionOfFile_; ///< the page each file lent a strip of
 };
 
 } // namespace eng

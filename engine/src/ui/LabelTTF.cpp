@@ -30,9 +30,10 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontFile,
 LabelTTF::~LabelTTF() { dropPicture(); }
 
 void LabelTTF::dropPicture() {
+    // The slot first: a lent page is known by its texture, which this may be the last to hold.
+    TextPages::instance().release(slot_);
     if (texture_) texture_->release();
     texture_ = nullptr;
-    TextPages::instance().release(slot_);
     pictureW_ = pictureH_ = 0;
     u0_ = v0_ = 0;
     u1_ = v1_ = 1;

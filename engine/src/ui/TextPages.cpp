@@ -30,14 +30,14 @@ bool TextPages::placeOn(Page& p, int w, int h, int& x, int& y) {
             if (s.spans[k].first - at >= w) break;
             at = s.spans[k].first + s.spans[k].second;
         }
-        if (k == s.spans.size() && kPageWidth - at < w) continue;
+        if (k == s.spans.size() && p.width - at < w) continue;
         s.spans.insert(s.spans.begin() + long(k), {at, w});
         x = at;
         y = s.y;
         return true;
     }
     const int sh = (h + kShelfStep - 1) / kShelfStep * kShelfStep;
-    if (p.top + sh > kPageHeight) return false;
+    if (p.top + sh > p.height || w > p.width) return false;
     p.shelves.push_back({p.top, sh, {{0, w}}});
     x = 0;
     y = p.top;
@@ -52,13 +52,15 @@ bool TextPages::place(const Image& img, TextSlot& slot) {
     RenderDevice* device = currentDevice();
     int x = 0, y = 0;
     Page* on = nullptr;
-    for (Page& p : pages_)
-        if (p.device == device && placeOn(p, w, h, x, y)) {
-            on = &p;
-            break;
-        }
+    // A lent strip first: the label then batches with the pictures of that page.
+    for (int lentPass = 1; lentPass >= 0 && !on; --lentPass)
+        for (Page& p : pages_)
+            if (p.lent == bool(lentPass) && (!p.lent || p.lenders > 0) && p.device == device && placeOn(p, w, h, x, y)) {
+                on = &p;
+                break;
+            }
     if (!on) {
-        if (int(pages_.size()) >= kMaxPages) return false;
+        if (pageCount() >= kMaxPages) return false;
         Image blank;
         blank.width = kPageWidth;
         blank.height = kPageHeight;
@@ -67,11 +69,12 @@ bool TextPages::place(const Image& img, TextSlot& slot) {
         if (!t) return false;
         t->retain();
         t->setAntiAlias(true);
-        pages_.push_back({t, device, {}, 0, 0});
+        pages_.push_back({t, device, {}, 0, 0, 0, 0, kPageWidth, kPageHeight, 0, false});
         on = &pages_.back();
         if (!placeOn(*on, w, h, x, y)) return false; // cannot happen: the picture fits an empty page
     }
     ++on->slots;
+    x += on->x0, y += on->y0;
     if (img.valid()) {
         // The picture with its border, which also covers whatever lay there before.
         Image framed;
@@ -98,8 +101,8 @@ void TextPages::release(TextSlot& slot) {
     slot = TextSlot{};
     if (p == pages_.end()) return;
     for (Shelf& s : p->shelves) {
-        if (s.y != y) continue;
-        auto span = std::find_if(s.spans.begin(), s.spans.end(), [&](const auto& sp) { return sp.first == x; });
+        if (s.y != y - p->y0) continue;
+        auto span = std::find_if(s.spans.begin(), s.spans.end(), [&](const auto& sp) { return sp.first == x - p->x0; });
         if (span != s.spans.end()) s.spans.erase(span);
         break;
     }
@@ -107,9 +110,40 @@ void TextPages::release(TextSlot& slot) {
         p->top = p->shelves.back().y;
         p->shelves.pop_back();
     }
-    if (--p->slots > 0) return;
-    p->texture->release();
+    --p->slots;
+    dropIfDone(p);
+}
+
+void TextPages::dropIfDone(std::vector<Page>::iterator p) {
+    if (p->slots > 0 || (p->lent && p->lenders > 0)) return;
+    if (!p->lent) p->texture->release();
     pages_.erase(p);
+}
+
+int TextPages::pageCount() const {
+    return int(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return !p.lent; }));
+}
+
+void TextPages::lend(Texture2D* texture, int x, int y, int w, int h) {
+    if (!texture || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > texture->getPixelsWide() || y + h > texture->getPixelsHigh())
+        return;
+    for (Page& p : pages_)
+        if (p.lent && p.texture == texture) { // withdrawn with labels still on it: lent again
+            if (p.lenders++ == 0) texture->retain();
+            return;
+        }
+    // Held while lent; after that only the labels on it hold it.
+    texture->retain();
+    pages_.push_back({texture, currentDevice(), {}, 0, 0, x, y, w, h, 1, true});
+}
+
+void TextPages::withdraw(Texture2D* texture) {
+    auto p = std::find_if(pages_.begin(), pages_.end(),
+                          [&](const Page& pg) { return pg.lent && pg.texture == texture && pg.lenders > 0; });
+    if (p == pages_.end() || --p->lenders > 0) return;
+    Texture2D* t = p->texture;
+    dropIfDone(p);
+    t->release();
 }
 
 } // namespace eng

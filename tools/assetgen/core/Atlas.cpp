@@ -150,6 +150,9 @@ std::string sheetPlist(const PackedPage& page, const std::string& textureFile) {
     if (page.whiteX >= 0)
         o << "\t\t<key>whiteBlock</key>\n\t\t<string>{{" << page.whiteX << "," << page.whiteY << "},{" << kWhiteBlock
           << "," << kWhiteBlock << "}}</string>\n";
+    if (page.textW > 0)
+        o << "\t\t<key>textRegion</key>\n\t\t<string>{{" << page.textX << "," << page.textY << "},{" << page.textW << ","
+          << page.textH << "}}</string>\n";
     o << "\t</dict>\n</dict>\n</plist>\n";
     return o.str();
 }

@@ -24,7 +24,13 @@ struct PackedPage {
     /// Top-left of an opaque white block (kWhiteBlock square) on the page, or -1: plain colour
     /// (dims, masks) drawn from the page itself needs no white texture of its own.
     int whiteX = -1, whiteY = -1;
+    /// A strip of the page left empty (top-left, size; width 0: none), where the game may put
+    /// pictures it makes while running (its vector-text labels), so they batch with the page.
+    int textX = 0, textY = 0, textW = 0, textH = 0;
 };
+
+/// The least height of a page's empty strip offered for text pictures.
+constexpr int kMinTextStrip = 64;
 
 /// Side of a page's white block: its centre samples pure white even when filtered smoothly.
 constexpr int kWhiteBlock = 4;

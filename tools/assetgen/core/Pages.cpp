@@ -400,6 +400,9 @@ std::map<std::string, std::string> writePageGroup(const PageGroup& group, const 
                 packed.height = h;
                 packed.whiteX = white[i].first;
                 packed.whiteY = white[i].second;
+                // Below the tallest column of pictures the page is empty across its width.
+                const int top = std::min(h, pages[i].used + kPadding);
+                if (h - top >= kMinTextStrip) packed.textX = 0, packed.textY = top, packed.textW = w, packed.textH = h - top;
                 for (PackedFrame f : m.frames) {
                     const Piece* p = pieceNamed(m, f.name);
                     f.x = p->x;
