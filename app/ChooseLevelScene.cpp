@@ -6,7 +6,9 @@
 #include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/ui/BMFont.h"
 #include "gamedata/UserDataManager.h"
+#include "player/GameSkeletonCache.h"
 #include "ui/ChooseLevelLayer.h"
 #include "ui/ChooseLevelMenuLayer.h"
 #include "ui/GuideLayer.h"
@@ -31,11 +33,17 @@ bool ChooseLevelScene::init() {
 
 void ChooseLevelScene::addRes() {
     for (const char* a : kAtlases) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(a);
+    // Their pictures lie on the menu page, loaded with the sheets above.
+    GameSkeletonCache::getInstance()->initUISpine();
 }
 
 void ChooseLevelScene::removeRes() {
     for (const char* a : kAtlases)
         if (std::string(a) != "ui_and_fight_common.plist") SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(a);
+    // Kept, the menus' skeletons and fonts would keep the menu page alive through the battle.
+    GameSkeletonCache::getInstance()->removeUISpine();
+    BMFont::purge(ChooseLevelLayer::kUnlockedFont);
+    BMFont::purge(ChooseLevelLayer::kLockedFont);
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
 }

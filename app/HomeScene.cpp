@@ -31,7 +31,7 @@ bool HomeScene::init() {
 void HomeScene::preloadShared() {
     GameSkeletonCache* cache = GameSkeletonCache::getInstance();
     cache->initSkeletonData();
-    cache->initUISpine();
+    cache->initHomeSpine();
     cache->initBossSkeletonData();
     cache->initGuideSkeletonData();
 

@@ -2,6 +2,7 @@
 
 #include "common/Notifications.h"
 #include "engine/NotificationCenter.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 
@@ -10,6 +11,11 @@ using namespace eng;
 LayerStackScene::~LayerStackScene() {
     if (NotificationCenter* nc = NotificationCenter::getInstance()) nc->removeAllObservers(this);
     clearStack();
+}
+
+void LayerStackScene::onEnter() {
+    Scene::onEnter();
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 void LayerStackScene::clearStack() {

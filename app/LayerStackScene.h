@@ -9,6 +9,10 @@
 class LayerStackScene : public eng::Scene {
 public:
     ~LayerStackScene() override;
+    /// Also drops the textures nothing uses any more: the scene before is gone only now (its
+    /// exit let go of its sheets while its nodes still held their pictures), so the menu page
+    /// does not stay through a battle, nor a battle's backgrounds through the menus.
+    void onEnter() override;
     /// Push: on the stack and on top of everything added before.
     void addLayer(eng::Ref* layer);
     /// Pop: the last pushed layer leaves; nothing when the stack is empty.

@@ -11,6 +11,10 @@ namespace {
 GameSkeletonCache* s_instance = nullptr;
 
 const char* const kUiAtlas = "spine/ui_spine.atlas";
+const char* const kHomeAtlas = "spine/home.atlas";
+const char* const kUiSkeletons[] = {"spine/change_game_hard.json", "spine/level.json", "spine/level_boss.json",
+                                    "spine/car_show.json"};
+const char* const kRewardSkeletons[] = {"spine/lottery_reward.json", "spine/lottery_cd.json", "spine/ach_reward.json"};
 const char* const kRewardAtlas = "spine/reward.atlas";
 const char* const kResultAtlas = "spine/game_result_layer.atlas";
 const char* const kWingmanAtlas = "spine/wingman.atlas";
@@ -61,13 +65,19 @@ SkeletonData* GameSkeletonCache::find(const std::string& jsonFile) const {
 }
 
 void GameSkeletonCache::initUISpine() {
+    if (uiLoaded_) return;
+    uiLoaded_ = true;
     loadAtlas(kUiAtlas);
-    for (const char* f : {"spine/change_game_hard.json", "spine/level.json", "spine/level_boss.json",
-                          "spine/car_show.json", "spine/home.json"})
-        read(kUiAtlas, f);
+    for (const char* f : kUiSkeletons) read(kUiAtlas, f);
     loadAtlas(kRewardAtlas);
-    for (const char* f : {"spine/lottery_reward.json", "spine/lottery_cd.json", "spine/ach_reward.json"})
-        read(kRewardAtlas, f);
+    for (const char* f : kRewardSkeletons) read(kRewardAtlas, f);
+}
+
+void GameSkeletonCache::initHomeSpine() {
+    if (homeLoaded_) return;
+    homeLoaded_ = true;
+    loadAtlas(kHomeAtlas);
+    read(kHomeAtlas, "spine/home.json");
 }
 
 void GameSkeletonCache::initSkeletonData() {
@@ -98,8 +108,11 @@ void GameSkeletonCache::initGuideSkeletonData() {
 }
 
 void GameSkeletonCache::removeUISpine() {
+    uiLoaded_ = false;
     releaseAtlas(kUiAtlas);
-    release("spine/change_game_hard.json");
+    releaseAtlas(kRewardAtlas);
+    for (const char* f : kUiSkeletons) release(f);
+    for (const char* f : kRewardSkeletons) release(f);
 }
 
 void GameSkeletonCache::removeSkeletonData() {

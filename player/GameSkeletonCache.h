@@ -20,8 +20,13 @@ public:
     /// Deletes the cache object. Animation nodes already made keep their data alive.
     static void destoryGameSkeletonCache();
 
-    /// Menu group: "spine/ui_spine.atlas" and "spine/reward.atlas" with their skeletons.
+    /// Menu group: "spine/ui_spine.atlas" and "spine/reward.atlas" with their skeletons; does
+    /// nothing while they are loaded. The menu page holds ui_spine's pictures: the menu scene
+    /// loads the group with its sheets and drops it with them (removeUISpine), so that no
+    /// battle keeps that page alive.
     void initUISpine();
+    /// The title's shine: "spine/home.atlas" and its skeleton; does nothing after its first call.
+    void initHomeSpine();
     /// Battle group: result banners and lights, wingmen, missile warning, car lights, tank.
     void initSkeletonData();
     /// Little bosses and bosses; does nothing after its first call.
@@ -29,8 +34,10 @@ public:
     /// The tutorial guide.
     void initGuideSkeletonData();
 
-    /// Drops the ui_spine atlas, its reader and the change-difficulty skeleton.
+    /// Drops the menu group: both atlases, their readers and their skeletons (nodes made from
+    /// them keep their own data).
     void removeUISpine();
+    bool isUISpineLoaded() const { return uiLoaded_; }
     /// Drops the three battle atlases with their readers, and the win, lose, challenge,
     /// wingman 1 and 2, tank and missile-warning skeletons.
     void removeSkeletonData();
@@ -81,5 +88,7 @@ private:
     std::map<std::string, AtlasReader> atlases_;
     std::map<std::string, eng::RefPtr<eng::SkeletonData>> data_;
     bool bossLoaded_ = false;
+    bool uiLoaded_ = false;
+    bool homeLoaded_ = false;
     int parses_ = 0;
 };

@@ -26,8 +26,6 @@ using namespace eng;
 
 namespace {
 
-const char* const kUnlockedFont = "font/unlocked_lv_num.fnt";
-const char* const kLockedFont = "font/locked_lv_num.fnt";
 const std::string kBossEffectKey = "ChooseLevelLayer.playEffect";
 
 bool isBossLevel(int level) { return level % 5 == 0; }

@@ -22,6 +22,9 @@ class ChooseLevelLayer : public eng::Layer {
 public:
     static constexpr int kChapters = 5;
     static constexpr int kLevels = 25;
+    /// The level numbers' bitmap fonts (on the menu page).
+    static constexpr const char* kUnlockedFont = "font/unlocked_lv_num.fnt";
+    static constexpr const char* kLockedFont = "font/locked_lv_num.fnt";
     /// Tag of each chapter root and of a boss level's badge.
     static constexpr int kChapterTag = 999;
     static constexpr int kBadgeTag = 999;

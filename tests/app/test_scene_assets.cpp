@@ -8,6 +8,8 @@
 #include "app/HomeScene.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "player/GameSkeletonCache.h"
 #include "SdlPlatform.h"
 
 #include <filesystem>
@@ -60,5 +62,32 @@ TEST_F(SceneAssetsTest, TitleMenuAndBattleLogNoMissingAsset) {
     director()->getEventDispatcher()->dispatchTouchBegan(1, Vec2(360, 300));
     director()->step(900);
     director()->getEventDispatcher()->dispatchTouchEnded(1, Vec2(360, 300));
+    EXPECT_TRUE(problems.empty()) << report();
+}
+
+TEST_F(SceneAssetsTest, TheMenuPageAndTheMenusSkeletonsLiveOnlyWithTheMenuScene) {
+    GameSkeletonCache* skeletons = GameSkeletonCache::getInstance();
+    auto menuPage = [] { return TextureCache::getInstance()->getTextureForKey("ui_common.png"); };
+    director()->replaceScene(HomeScene::create());
+    director()->step(100);
+    EXPECT_NE(skeletons->getHomeData(), nullptr) << "the title's shine";
+    EXPECT_FALSE(skeletons->isUISpineLoaded()) << "the title loads none of the menu page";
+    EXPECT_EQ(menuPage(), nullptr);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        director()->replaceScene(ChooseLevelScene::create());
+        director()->step(400);
+        EXPECT_NE(menuPage(), nullptr);
+        EXPECT_NE(skeletons->getLevelData(), nullptr) << "the map's highlights";
+        EXPECT_NE(skeletons->getCarShowData(), nullptr);
+        EXPECT_NE(skeletons->getLotteryRewardData(), nullptr);
+        g_GameInfo.curLevel = 1;
+        g_GameInfo.gameMode = 1;
+        director()->replaceScene(FightScene::create());
+        director()->step(120);
+        EXPECT_EQ(skeletons->getLevelData(), nullptr);
+        EXPECT_EQ(menuPage(), nullptr) << "the battle keeps no menu page";
+        EXPECT_NE(skeletons->getGuideData(), nullptr) << "the boss tutorial's characters stay";
+    }
     EXPECT_TRUE(problems.empty()) << report();
 }

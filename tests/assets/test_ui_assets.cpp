@@ -244,7 +244,7 @@ TEST_F(UiAssets, EveryPictureALayoutNamesIsThereWhenItsScreenLoadsIt) {
 
 TEST_F(UiAssets, MenuTexturesAndLooseFilesExist) {
     for (const char* f : {"bg/lv_bg_1.jpg", "bg/lv_bg_2.jpg", "bg/lv_bg_3.jpg", "bg/lv_bg_4.jpg", "bg/lv_bg_5.jpg", "bg/ui_bg.jpg", "bg/home_bg.jpg",
-                          "spine/ui_spine.png", "choose_level_layer.png", "prepare_layer.png", "setting_layer.png", "car_shop.png", "ui_common.png",
+                          "spine/home.png", "spine/ui_spine.png", "choose_level_layer.png", "prepare_layer.png", "setting_layer.png", "car_shop.png", "ui_common.png",
                           "icon.png", "map_line.png", "map_line_2.png", "map_line_3.png", "logo.png", "home_layer/play_btn.png",
                           "spine/game_result_layer.png", "spine/wingman.png", "spine/tank.png", "spine/guide.png", "spine/guide2.png",
                           "spine/guide3.png", "spine/guide4.png", "spine/guide5.png", "spine/boss.png", "spine/reward.png"})

@@ -290,4 +290,11 @@ void BMFont::purgeCache() {
     fontCache().clear();
 }
 
+void BMFont::purge(const std::string& fntFile) {
+    auto it = fontCache().find(fntFile);
+    if (it == fontCache().end()) return;
+    it->second->release();
+    fontCache().erase(it);
+}
+
 } // namespace eng

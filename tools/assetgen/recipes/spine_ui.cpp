@@ -1,6 +1,7 @@
 // Menu skeletons. "spine/ui_spine.atlas" (page "spine/ui_spine.png"): the difficulty picker's
 // flames "1", the level highlights "level"/"level_boss" ("animation"), the prepare screen's
-// turntable "car_show" ("again") and the title's play-button shine "home" ("animation").
+// turntable "car_show" ("again"); "spine/home.atlas" (page "spine/home.png"): the title's
+// play-button shine "home" ("animation").
 // "spine/reward.atlas": the lottery prize ("money"/"diamond" skins; start_/..._again for
 // little, many and large amounts), the lottery burst "lottery_cd" ("pd") and the achievement
 // reward burst "ach_reward" ("animation").
@@ -77,8 +78,10 @@ void uiSpine(ag::Context& ctx) {
     atlas.add("show_disc", disc(380, 130));
     atlas.add("show_beam", rays(300, 0x8af0ff, 10));
     atlas.add("show_spark", spark(40, 0x8af0ff));
-    atlas.add("home_ring", ring(330, 0xfff4a0, 10));
-    atlas.add("home_spark", spark(60, 0xfff06a));
+    // The title's own, so the title loads none of the menus' page.
+    ui::SpineAtlas home("spine/home", {"spine/home.png"});
+    home.add("home_ring", ring(330, 0xfff4a0, 10));
+    home.add("home_spark", spark(60, 0xfff06a));
 
     { // Difficulty picker: a flame licking at the left end of the selected bar ("1", looping).
         // The picker puts the skeleton at the bar's centre and a mirrored copy beside it, so
@@ -152,7 +155,7 @@ void uiSpine(ag::Context& ctx) {
         ctx.writeText("spine/car_show.json", s.json());
     }
     { // Title: a ring that breathes around the play button with sparkles ("animation", looping).
-        ui::SpineSkeleton s(&atlas, 330, 330);
+        ui::SpineSkeleton s(&home, 330, 330);
         s.bone("root", "").bone("ring", "root").bone("spark_1", "root", -150, 40).bone("spark_2", "root", 150, -30).bone("spark_3", "root", 90, 60);
         s.slot("ring", "ring", "home_ring", "additive");
         s.region("default", "ring", "home_ring", "home_ring", 0, 0, 0, 1.0);
@@ -170,6 +173,7 @@ void uiSpine(ag::Context& ctx) {
         ctx.writeText("spine/home.json", s.json());
     }
     atlas.write(ctx);
+    home.write(ctx);
 }
 
 void reward(ag::Context& ctx) {

@@ -59,6 +59,8 @@ public:
     static BMFont* load(const std::string& fntFile);
     /// Drops every shared font (tests; textures stay in the texture cache).
     static void purgeCache();
+    /// Drops one shared font; labels showing it keep it until they go (with its pages).
+    static void purge(const std::string& fntFile);
 
 private:
     BMFontData data_;
