@@ -44,6 +44,7 @@ Renderer::Cmd* Renderer::openGeometry(float globalZ, Texture2D* tex, BlendFunc b
     c.kind = kind;
     c.texKey = tex;
     c.state = DrawState{handle, blend, shader, alphaThreshold};
+    c.white = false;
     c.mixable = maskDepth_ == 0 &&
                 (((shader == ShaderKind::Normal || shader == ShaderKind::Flash) &&
                   (blend == BlendFunc::alpha() || blend == BlendFunc::additive())) ||
@@ -250,6 +251,7 @@ void Renderer::flush(RenderDevice* dev) {
     if (regroup(cmds, cmds_.size(), verts)) {
         cmds = regroupedCmds_.data();
         verts = regroupedVerts_.data();
+        repaintWhite(cmds, cmds_.size(), verts);
     }
     dev->setFrameVertices(verts, int(verts_.size()));
     drawInOrder(dev, cmds, cmds_.size());
@@ -271,6 +273,23 @@ void Renderer::paintWhite(Cmd* cmds, size_t count, Vertex* verts) {
         const Texture2D* t = i > 0 ? host(i - 1) : nullptr;
         if (!t && i + 1 < count) t = host(i + 1);
         if (!t) continue;
+        c.texKey = t;
+        c.state.texture = t->getHandle();
+        c.white = true;
+        for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();
+    }
+}
+
+// Regrouping may move the neighbour whose page a piece was painted from away from it (back into
+// an earlier batch of that page): the piece then reads the white of the batch now before it.
+void Renderer::repaintWhite(Cmd* cmds, size_t count, Vertex* verts) {
+    for (size_t i = 1; i < count; ++i) {
+        Cmd& c = cmds[i];
+        const Cmd& before = cmds[i - 1];
+        if (!c.white || before.kind == Kind::Stencil || !before.mixable || before.texKey == c.texKey || !before.texKey ||
+            !before.texKey->hasWhiteTexel() || (i + 1 < count && cmds[i + 1].texKey == c.texKey))
+            continue;
+        const Texture2D* t = before.texKey;
         c.texKey = t;
         c.state.texture = t->getHandle();
         for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();

@@ -328,3 +328,25 @@ TEST_F(LabelTest, VectorLabelsTakeTheStripAPicturePageLendsWhileASheetOfItIsLoad
     EXPECT_NE(e->buildQuad(Affine()).bl.u, qa.bl.u);
     sheets->removeSpriteFramesFromFile("one.plist");
 }
+
+TEST_F(LabelTest, APictureTooTallForATextPageGoesOnATallLentStrip) {
+    if (!fallbackFaceAvailable()) GTEST_SKIP() << "no fallback face on this machine";
+    const std::string face = fallbackFontPath();
+    // Two lines at 60 points: taller than a quarter of a text page.
+    RefPtr<LabelTTF> alone(LabelTTF::create("Tall\nspeech", face, 60));
+    ASSERT_GT(alone->getPicturePixelsHigh(), 130);
+    EXPECT_EQ(alone->getTexture()->getPixelsHigh(), alone->getPicturePixelsHigh()) << "a texture of its own";
+    Image img;
+    img.width = 1024;
+    img.height = 1024;
+    img.rgba.assign(size_t(1024) * 1024 * 4, 0);
+    RefPtr<Texture2D> page(Texture2D::createWithImage(img, "tall_lender.png"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithText(
+        "<plist version=\"1.0\"><dict><key>frames</key><dict></dict><key>metadata</key><dict><key>format</key><integer>2"
+        "</integer><key>textRegion</key><string>{{0,400},{1024,624}}</string></dict></dict></plist>",
+        page.get(), "tall_lender.plist"));
+    RefPtr<LabelTTF> tall(LabelTTF::create("Tall\nspeech", face, 60));
+    EXPECT_EQ(tall->getTexture(), page.get());
+    EXPECT_GE(tall->buildQuad(Affine()).tl.v * 1024, 400.f);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("tall_lender.plist");
+}

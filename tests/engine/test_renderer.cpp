@@ -375,6 +375,34 @@ TEST_F(RendererTest, PlainColourDrawsFromTheWhiteTexelOfANeighbourAndSharesItsDr
     }
 }
 
+TEST_F(RendererTest, PlainColourLeftAloneByRegroupingReadsThePageOfTheBatchBeforeIt) {
+    Image img;
+    img.width = img.height = 8;
+    img.rgba.assign(size_t(8) * 8 * 4, 255);
+    RefPtr<Texture2D> a(Texture2D::createWithImage(img, "a")), b(Texture2D::createWithImage(img, "b")),
+        photo(Texture2D::createWithImage(img, "photo"));
+    ASSERT_TRUE(a && b && photo);
+    a->setWhiteTexel(0.25f, 0.25f);
+    b->setWhiteTexel(0.75f, 0.75f);
+    auto box = [](int id, float x, float w) {
+        Quad q = tagged(id);
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x = x + (v == &q.br || v == &q.tr ? w : 0.f), v->u = v->v = 0.5f;
+        return q;
+    };
+    // Page a at 0, page b at 200, page a at 400 (joins the first a), then a dim over everything
+    // (painted from the a just before it), then a photo: regrouped, the dim follows b's batch.
+    Quad q[] = {box(0, 0, 10), box(1, 200, 10), box(2, 400, 10), box(3, -100, 700), box(4, 600, 10)};
+    Texture2D* tex[] = {a.get(), b.get(), a.get(), nullptr, photo.get()};
+    for (int i = 0; i < 5; ++i) r->addQuads(0, tex[i], BlendFunc::alpha(), ShaderKind::Normal, &q[i], 1);
+    r->flush(&dev);
+    EXPECT_EQ(dev.shape(), "qqq") << "a, b with the dim, the photo";
+    ASSERT_EQ(dev.drawn.size(), 30u);
+    EXPECT_EQ(dev.drawn[12].x, 200.f);
+    EXPECT_EQ(dev.drawn[18].x, -100.f) << "the dim right after b";
+    EXPECT_EQ(dev.drawn[18].u, 0.75f);
+    EXPECT_EQ(dev.drawn[18].v, 0.75f);
+}
+
 TEST_F(RendererTest, AClipRectangleCutsUprightQuadsAndRefusesWhatItCannotCut) {
     // A quad from (x0, y0) to (x1, y1) whose texture coordinates run 0..1 across it.
     auto box = [](float x0, float y0, float x1, float y1) {

@@ -67,6 +67,7 @@ private:
         const Texture2D* texKey; // batching key (handles are all 0 on the null device)
         DrawState state;
         bool mixable; // may share a draw call with other looks of its texture (ShaderKind::Mixed)
+        bool white;   // plain colour drawn from a page's white texel (paintWhite)
         int firstVert, vertCount;
         int firstIndex, indexCount; // triangles: indices from firstVert
     };
@@ -113,6 +114,9 @@ private:
     bool regroup(const Cmd* cmds, size_t count, const Vertex* verts);
     /// Gives plain-colour pieces the texture of a drawing neighbour that has a white texel.
     static void paintWhite(Cmd* cmds, size_t count, Vertex* verts);
+    /// After regrouping: white read from the page of the batch before instead, where the piece
+    /// would otherwise stand alone between two batches of other pages.
+    static void repaintWhite(Cmd* cmds, size_t count, Vertex* verts);
     /// Whether two pieces of the list regroup works on may share a pixel (see there).
     bool mayOverlap(const Cmd& a, const Cmd& b, const Vertex* verts, int& budget) const;
 

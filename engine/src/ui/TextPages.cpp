@@ -48,19 +48,23 @@ bool TextPages::placeOn(Page& p, int w, int h, int& x, int& y) {
 bool TextPages::place(const Image& img, TextSlot& slot) {
     slot = TextSlot{};
     const int w = img.width + 2 * kBorder, h = img.height + 2 * kBorder;
-    if (img.width <= 0 || img.height <= 0 || w > kPageWidth || h > kPageHeight / 4) return false;
+    if (img.width <= 0 || img.height <= 0) return false;
+    // A picture takes at most a quarter of a text page, or of a lent strip half (a tall strip
+    // holds the speech boxes and dialogs' paragraphs): the labels around it keep room.
+    auto tallest = [](const Page& p) { return std::max(kPageHeight / 4, p.lent ? p.height / 2 : 0); };
     RenderDevice* device = currentDevice();
     int x = 0, y = 0;
     Page* on = nullptr;
     // A lent strip first: the label then batches with the pictures of that page.
     for (int lentPass = 1; lentPass >= 0 && !on; --lentPass)
         for (Page& p : pages_)
-            if (p.lent == bool(lentPass) && (!p.lent || p.lenders > 0) && p.device == device && placeOn(p, w, h, x, y)) {
+            if (p.lent == bool(lentPass) && (!p.lent || p.lenders > 0) && p.device == device && h <= tallest(p) &&
+                placeOn(p, w, h, x, y)) {
                 on = &p;
                 break;
             }
     if (!on) {
-        if (pageCount() >= kMaxPages) return false;
+        if (w > kPageWidth || h > kPageHeight / 4 || pageCount() >= kMaxPages) return false;
         Image blank;
         blank.width = kPageWidth;
         blank.height = kPageHeight;
