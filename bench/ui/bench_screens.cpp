@@ -348,6 +348,22 @@ void mapGuides() {
         watch("guide: upgrade guide on the prepare screen", 60);
     }
     stop();
+
+    // The same screen as a player reaches it: the map's spotlight tapped, which closes the map's
+    // tutorial and opens the prepare screen (above, the screen is popped over the map's tutorial).
+    start([](UserDataManager* u) { u->setCompleteLevel(1); });
+    play = title();
+    map = play ? playToMap(play) : nullptr;
+    guide = map ? childOf<GuideLayer>(director()->getRunningScene()) : nullptr;
+    for (int i = 0; guide && i < 600 && !guide->isReady(); ++i) director()->step(1);
+    if (guide) {
+        guide->touchEnded(Vec2(600, 1000));
+        director()->step(60);
+        guide->touchEnded(Vec2(360, 367)); // inside the spotlight: the guide goes
+        director()->step(90);
+        watch("guide: upgrade guide, reached through the map", 60);
+    }
+    stop();
 }
 
 void menus() {
