@@ -293,6 +293,9 @@ void OpenNewLevel::drawStencil() {
     const Vec2 lo(std::min(m_fixed.x, m_moving.x), std::min(m_fixed.y, m_moving.y));
     const Vec2 hi(std::max(m_fixed.x, m_moving.x), std::max(m_fixed.y, m_moving.y));
     m_stencil->drawSolidRect(lo, hi, kStencilColour);
+    // The stencil is just that rectangle: the renderer cuts the picture to it instead, and the
+    // path joins the map's batch.
+    m_clip->setStencilRect(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y));
 }
 
 bool OpenNewLevel::isCovered() {
@@ -312,6 +315,7 @@ void OpenNewLevel::showOver() {
         m_stencil->clear();
         const Size s = m_picture->getContentSize();
         m_stencil->drawSolidRect(Vec2(-s.width / 2, -s.height / 2), Vec2(s.width / 2, s.height / 2), kStencilColour);
+        m_clip->setStencilRect(Rect(-s.width / 2, -s.height / 2, s.width, s.height));
     }
     // Whoever hears the post may rebuild what holds this node.
     retain();

@@ -1,8 +1,9 @@
 #pragma once
 // The reveal of a newly opened level on the map: the lit path from the level just won to the
-// next one is drawn frame by frame, shown only inside a stencil rectangle that grows along the
-// path, with an arrow running at its growing edge above everything else. When the drawing is
-// done the node posts "showOpenLevelOver" and the map dresses the new level; the lit path stays.
+// next one is drawn frame by frame, shown only inside a rectangle that grows along the path (a
+// stencil the renderer applies by cutting the picture), with an arrow running at its growing
+// edge above everything else. When the drawing is done the node posts "showOpenLevelOver" and
+// the map dresses the new level; the lit path stays.
 //
 // The map puts the node at the centre of the path's picture (its space's origin) and calls
 // setInfo(chapter, path). Steps are per frame, not per second, as the path pictures are drawn
