@@ -103,8 +103,8 @@ public:
         ShaderKind shader;
         BlendFunc blend;
     };
-    void beginFrame(Color4F c) override {
-        NullRenderDevice::beginFrame(c);
+    void beginFrame(Color4F c, bool clips) override {
+        NullRenderDevice::beginFrame(c, clips);
         draws.clear();
     }
     void drawQuads(int first, int n, const DrawState& s) override {
@@ -150,7 +150,7 @@ public:
     }
     void setTextureFilter(uint32_t h, bool linear) override { gl_->setTextureFilter(h, linear); }
     void updateTexture(uint32_t h, int x, int y, const Image& img) override { gl_->updateTexture(h, x, y, img); }
-    void beginFrame(Color4F c) override { gl_->beginFrame(c); }
+    void beginFrame(Color4F c, bool clips) override { gl_->beginFrame(c, clips); }
     void setFrameVertices(const Vertex* v, int n) override { gl_->setFrameVertices(v, n); }
     void drawQuads(int first, int n, const DrawState& s) override { gl_->drawQuads(first, n, s); }
     void drawTriangles(int first, int n, const uint16_t* idx, int ni, const DrawState& s) override {

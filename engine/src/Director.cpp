@@ -163,7 +163,8 @@ void Director::draw() {
         r->discard();
         return;
     }
-    dev->beginFrame(clear_);
+    r->setScreen(design_.width, design_.height);
+    dev->beginFrame(clear_, r->clips());
     r->flush(dev);
     dev->endFrame();
     if (afterDraw_) afterDraw_();

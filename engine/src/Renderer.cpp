@@ -171,45 +171,86 @@ void Renderer::dropClipped() {
     indices_.truncate(clipIndices_);
 }
 
+namespace {
+
+enum class Cut { Inside, Cut, Outside, Refused };
+
 // An upright quad (sides along the axes, one colour, texture coordinates an affine map of the
-// position, as sprites draw) cut to the rectangle covers the pixels the stencil would let
-// through and samples the same places; anything else is left to the stencil.
-bool Renderer::cutQuads(const Quad* quads, int count) {
-    clipped_.clear();
+// position, as sprites draw) cut to a rectangle covers the pixels the stencil or the viewport
+// would let through and samples the same places; anything else is refused.
+Cut cutQuad(const Quad& q, float clipX0, float clipY0, float clipX1, float clipY1, Quad& out) {
     auto sameColour = [](const Vertex& a, const Vertex& b) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.liftR == b.liftR && a.liftG == b.liftG &&
                a.liftB == b.liftB && a.additive == b.additive;
     };
+    const float X0 = q.bl.x, X1 = q.br.x, Y0 = q.bl.y, Y1 = q.tl.y;
+    if (q.tl.x != X0 || q.tr.x != X1 || q.br.y != Y0 || q.tr.y != Y1 || X0 == X1 || Y0 == Y1) return Cut::Refused;
+    const float lx = std::min(X0, X1), hx = std::max(X0, X1), ly = std::min(Y0, Y1), hy = std::max(Y0, Y1);
+    if (lx >= clipX0 && hx <= clipX1 && ly >= clipY0 && hy <= clipY1) return Cut::Inside;
+    const float cx0 = std::max(lx, clipX0), cx1 = std::min(hx, clipX1), cy0 = std::max(ly, clipY0),
+                cy1 = std::min(hy, clipY1);
+    if (!(cx0 < cx1 && cy0 < cy1)) return Cut::Outside;
+    if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) return Cut::Refused;
+    constexpr float kSlack = 1e-6f;
+    if (std::abs(q.tr.u - (q.tl.u + q.br.u - q.bl.u)) > kSlack || std::abs(q.tr.v - (q.tl.v + q.br.v - q.bl.v)) > kSlack)
+        return Cut::Refused;
+    // Each corner keeps its side: a mirrored quad stays mirrored.
+    auto at = [&](const Vertex& corner) {
+        Vertex v = corner;
+        v.x = corner.x == lx ? cx0 : cx1;
+        v.y = corner.y == ly ? cy0 : cy1;
+        if (v.x == corner.x && v.y == corner.y) return v;
+        const float fx = (v.x - X0) / (X1 - X0), fy = (v.y - Y0) / (Y1 - Y0);
+        v.u = q.bl.u + (q.br.u - q.bl.u) * fx + (q.tl.u - q.bl.u) * fy;
+        v.v = q.bl.v + (q.br.v - q.bl.v) * fx + (q.tl.v - q.bl.v) * fy;
+        return v;
+    };
+    out = {at(q.bl), at(q.br), at(q.tl), at(q.tr)};
+    return Cut::Cut;
+}
+
+} // namespace
+
+bool Renderer::cutQuads(const Quad* quads, int count) {
+    clipped_.clear();
     for (int i = 0; i < count; ++i) {
-        const Quad& q = quads[i];
-        const float X0 = q.bl.x, X1 = q.br.x, Y0 = q.bl.y, Y1 = q.tl.y;
-        if (q.tl.x != X0 || q.tr.x != X1 || q.br.y != Y0 || q.tr.y != Y1 || X0 == X1 || Y0 == Y1) return false;
-        if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) return false;
-        constexpr float kSlack = 1e-6f;
-        if (std::abs(q.tr.u - (q.tl.u + q.br.u - q.bl.u)) > kSlack || std::abs(q.tr.v - (q.tl.v + q.br.v - q.bl.v)) > kSlack)
-            return false;
-        const float lx = std::min(X0, X1), hx = std::max(X0, X1), ly = std::min(Y0, Y1), hy = std::max(Y0, Y1);
-        if (lx >= clipX0_ && hx <= clipX1_ && ly >= clipY0_ && hy <= clipY1_) {
-            clipped_.push_back(q);
-            continue;
+        Quad cut;
+        switch (cutQuad(quads[i], clipX0_, clipY0_, clipX1_, clipY1_, cut)) {
+        case Cut::Refused: return false;
+        case Cut::Inside: clipped_.push_back(quads[i]); break;
+        case Cut::Cut: clipped_.push_back(cut); break;
+        case Cut::Outside: break;
         }
-        const float cx0 = std::max(lx, clipX0_), cx1 = std::min(hx, clipX1_), cy0 = std::max(ly, clipY0_),
-                    cy1 = std::min(hy, clipY1_);
-        if (!(cx0 < cx1 && cy0 < cy1)) continue; // wholly outside
-        // Each corner keeps its side: a mirrored quad stays mirrored.
-        auto at = [&](const Vertex& corner) {
-            Vertex v = corner;
-            v.x = corner.x == lx ? cx0 : cx1;
-            v.y = corner.y == ly ? cy0 : cy1;
-            if (v.x == corner.x && v.y == corner.y) return v;
-            const float fx = (v.x - X0) / (X1 - X0), fy = (v.y - Y0) / (Y1 - Y0);
-            v.u = q.bl.u + (q.br.u - q.bl.u) * fx + (q.tl.u - q.bl.u) * fy;
-            v.v = q.bl.v + (q.br.v - q.bl.v) * fx + (q.tl.v - q.bl.v) * fy;
-            return v;
-        };
-        clipped_.push_back({at(q.bl), at(q.br), at(q.tl), at(q.tr)});
     }
     return true;
+}
+
+// A vertex outside the viewport sends its whole run of triangles through a software
+// rasteriser's clipping stage, one triangle at a time; cut to the screen they stay on its fast
+// path and fill the same pixels. Turned quads are left for the driver to clip.
+void Renderer::cutToScreen() {
+    for (const Cmd& c : cmds_) {
+        if (c.kind != Kind::Quads) continue;
+        Quad* q = reinterpret_cast<Quad*>(verts_.data() + c.firstVert);
+        for (int i = 0, n = c.vertCount / 4; i < n; ++i) {
+            Quad cut;
+            switch (cutQuad(q[i], 0, 0, screenW_, screenH_, cut)) {
+            case Cut::Cut: q[i] = cut; break;
+            case Cut::Outside: {
+                // Left empty, at a corner of the screen: no pixel, nothing to clip.
+                const float x = std::clamp(q[i].bl.x, 0.0f, screenW_), y = std::clamp(q[i].bl.y, 0.0f, screenH_);
+                for (Vertex* v : {&q[i].bl, &q[i].br, &q[i].tl, &q[i].tr}) v->x = x, v->y = y;
+                break;
+            }
+            case Cut::Inside:
+            case Cut::Refused: break;
+            }
+        }
+    }
+}
+
+bool Renderer::clips() const {
+    return std::any_of(cmds_.begin(), cmds_.end(), [](const Cmd& c) { return c.kind == Kind::Stencil; });
 }
 
 void Renderer::discard() {
@@ -222,6 +263,7 @@ void Renderer::discard() {
 
 void Renderer::flush(RenderDevice* dev) {
     int before = dev->stats().drawCalls;
+    if (screenW_ > 0 && screenH_ > 0 && dev->wantsPixels()) cutToScreen();
     bool inOrder = true;
     for (size_t i = 1; i < cmds_.size() && inOrder; ++i) inOrder = cmds_[i - 1].globalZ <= cmds_[i].globalZ;
     // The usual frame: the queue is already the drawing order, its vertices as they were written.

@@ -23,8 +23,8 @@ public:
     std::vector<Vertex> frame;
     std::vector<BlendFunc> calls;
     void setFrameVertices(const Vertex* v, int n) override { frame.assign(v, v + n); }
-    void beginFrame(Color4F c) override {
-        NullRenderDevice::beginFrame(c);
+    void beginFrame(Color4F c, bool clips) override {
+        NullRenderDevice::beginFrame(c, clips);
         calls.clear();
     }
     void drawQuads(int first, int quads, const DrawState& st) override {

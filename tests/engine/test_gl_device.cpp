@@ -18,9 +18,12 @@ namespace {
 
 class GLDeviceTest : public ::testing::Test {
 protected:
+    /// Whether the screen itself has a stencil (else frames that clip are drawn off screen).
+    virtual bool screenStencil() const { return false; }
     void SetUp() override {
         PlatformConfig cfg;
         cfg.headless = true;
+        cfg.screenStencil = screenStencil();
         platform.init(cfg, {});
         if (!platform.hasGL()) GTEST_SKIP() << "no offscreen GL context on this machine";
         dev = platform.device();
@@ -37,8 +40,15 @@ protected:
         return &img.rgba[(size_t(1279 - y) * 720 + size_t(x)) * 4];
     }
 
+    void clipsCountFromZeroInEveryFrameAndNest();
+
     SdlPlatform platform;
     RenderDevice* dev = nullptr;
+};
+
+class GLDeviceStencilScreenTest : public GLDeviceTest {
+protected:
+    bool screenStencil() const override { return true; }
 };
 
 } // namespace
@@ -51,7 +61,7 @@ TEST_F(GLDeviceTest, TwentyThousandQuadsInOneRequestEachLandInTheirOwnCell) {
     for (int i = 0; i < n; ++i) quads.push_back(box(float(i % 180) * 4, float(i / 180) * 4, 4, {255, 255, 255, 255}));
     Renderer* r = Renderer::getInstance();
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, quads.data(), n);
-    dev->beginFrame({0, 0, 0, 1});
+    dev->beginFrame({0, 0, 0, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     EXPECT_EQ(r->lastDrawCalls(), 2);
@@ -69,7 +79,7 @@ TEST_F(GLDeviceTest, AReadBackFrameIsOpaqueUnderAHalfClearMask) {
     Renderer* r = Renderer::getInstance();
     Quad mask = box(0, 0, 720, {0, 0, 0, 128});
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &mask, 1);
-    dev->beginFrame({1, 1, 1, 1});
+    dev->beginFrame({1, 1, 1, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     Image img;
@@ -90,7 +100,7 @@ TEST_F(GLDeviceTest, DepthSortedAndMixedBatchesDrawInTheirOrder) {
     r->addTriangles(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &blue.bl, 4, idx, 6);
     Quad white = box(500, 100, 100, {255, 255, 255, 255});
     r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &white, 1);
-    dev->beginFrame({0, 0, 0, 1});
+    dev->beginFrame({0, 0, 0, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     Image img;
@@ -107,12 +117,12 @@ TEST_F(GLDeviceTest, DepthSortedAndMixedBatchesDrawInTheirOrder) {
     EXPECT_EQ(int(p[0]) + p[1] + p[2], 0);
 }
 
-TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) {
-    // A frame clips to its own masks whatever the frame before left in the stencil; an inner
-    // mask clips within the outer one, an inverted one outside it.
+// A frame clips to its own masks whatever the frame before left in the stencil; an inner mask
+// clips within the outer one, an inverted one outside it; a frame that does not clip after one
+// that did is on screen whole.
+void GLDeviceTest::clipsCountFromZeroInEveryFrameAndNest() {
     Renderer* r = Renderer::getInstance();
     auto frame = [&](const std::vector<std::pair<Quad, int>>& masks, bool inverted) {
-        dev->beginFrame({0, 0, 0, 1});
         int level = 0;
         for (const auto& [mask, depth] : masks) {
             level = depth;
@@ -123,6 +133,7 @@ TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) {
         Quad all = box(0, 0, 1280, {255, 0, 0, 255});
         r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, &all, 1);
         for (; level > 0; --level) r->addStencil(0, StencilOp::End, level, inverted && level > 1);
+        dev->beginFrame({0, 0, 0, 1}, r->clips());
         r->flush(dev);
         dev->endFrame();
         Image img;
@@ -143,7 +154,14 @@ TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) {
     EXPECT_FALSE(red(d, 175, 175));
     EXPECT_TRUE(red(d, 300, 300));
     EXPECT_FALSE(red(d, 500, 500));
+    Image e = frame({}, false);
+    EXPECT_TRUE(red(e, 500, 500));
+    EXPECT_TRUE(red(e, 150, 150));
 }
+
+TEST_F(GLDeviceTest, ClipsCountFromZeroInEveryFrameAndNest) { clipsCountFromZeroInEveryFrameAndNest(); }
+
+TEST_F(GLDeviceStencilScreenTest, ClipsCountFromZeroInEveryFrameAndNest) { clipsCountFromZeroInEveryFrameAndNest(); }
 
 TEST_F(GLDeviceTest, FlashLiftsThePictureTowardsWhiteByTheVertexColour) {
     // A red picture drawn three times: colour black shows it as it is, white as a white
@@ -162,7 +180,7 @@ TEST_F(GLDeviceTest, FlashLiftsThePictureTowardsWhiteByTheVertexColour) {
     quad(100, 0);
     quad(300, 255);
     quad(500, 128);
-    dev->beginFrame({0, 0, 0, 1});
+    dev->beginFrame({0, 0, 0, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     Image out;
@@ -202,7 +220,7 @@ TEST_F(GLDeviceTest, MixedLooksInOneDrawBlendAsTheyWouldApart) {
     r->addQuads(0, tex, BlendFunc::additive(), ShaderKind::Normal, &green, 1);
     r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Flash, &lifted, 1);
     r->addQuads(0, tex, BlendFunc::alpha(), ShaderKind::Grey, &greyed, 1);
-    dev->beginFrame({0, 0, 0, 1});
+    dev->beginFrame({0, 0, 0, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     EXPECT_EQ(r->lastDrawCalls(), 1);
@@ -245,7 +263,7 @@ TEST_F(GLDeviceTest, ALabelOnATextPageDrawsThePixelsOfItsOwnPicture) {
     Renderer* r = Renderer::getInstance();
     r->addQuads(0, label->getTexture(), BlendFunc::alpha(), ShaderKind::Normal, &onPage, 1);
     r->addQuads(0, own.get(), BlendFunc::alpha(), ShaderKind::Normal, &whole, 1);
-    dev->beginFrame({0.3f, 0.5f, 0.7f, 1});
+    dev->beginFrame({0.3f, 0.5f, 0.7f, 1}, r->clips());
     r->flush(dev);
     dev->endFrame();
     Image img;

@@ -476,3 +476,55 @@ TEST_F(RendererTest, AClipRectangleCutsUprightQuadsAndRefusesWhatItCannotCut) {
         EXPECT_EQ(dev.drawn.size(), 6u) << "only the quad from before";
     }
 }
+
+TEST_F(RendererTest, AtTheScreenEdgeUprightQuadsAreCutAndThoseWhollyOutsideLeftEmpty) {
+    // A device that draws pixels gets quads that cross the screen's edge cut to it (same pixels,
+    // same texture coordinates where they land); a device that draws nothing gets them as queued.
+    struct PixelDevice : RecordingDevice {
+        bool wantsPixels() const override { return true; }
+    };
+    auto box = [](float x0, float y0, float x1, float y1, uint8_t red = 255) {
+        Quad q;
+        q.bl = {x0, y0, red, 255, 255, 255, 0, 1};
+        q.br = {x1, y0, red, 255, 255, 255, 1, 1};
+        q.tl = {x0, y1, red, 255, 255, 255, 0, 0};
+        q.tr = {x1, y1, red, 255, 255, 255, 1, 0};
+        return q;
+    };
+    Quad shaded = box(-10, 10, 10, 20);
+    shaded.tr.r = 0; // a colour that runs across the quad is not cut
+    Quad turned;
+    turned.bl = {715, 0, 255, 255, 255, 255, 0, 1};
+    turned.br = {730, 5, 255, 255, 255, 255, 1, 1};
+    turned.tl = {710, 5, 255, 255, 255, 255, 0, 0};
+    turned.tr = {725, 10, 255, 255, 255, 255, 1, 0};
+    const Quad in[5] = {box(10, 10, 20, 20), box(-100, 1200, 300, 1300), box(800, 10, 900, 20), shaded, turned};
+    r->setScreen(720, 1280);
+    PixelDevice px;
+    for (RecordingDevice* d : {static_cast<RecordingDevice*>(&px), &dev}) {
+        SCOPED_TRACE(d == &px ? "a device that draws" : "the null device");
+        r->addQuads(0, nullptr, BlendFunc::alpha(), ShaderKind::Normal, in, 5);
+        r->flush(d);
+        ASSERT_EQ(d->drawn.size(), 5 * 6u) << "every quad keeps its place";
+        auto corner = [&](int quad, int k) { return d->drawn[size_t(quad) * 6 + size_t(k)]; }; // bl br tl br tl tr
+        EXPECT_EQ(corner(0, 0).x, 10.f);
+        EXPECT_EQ(corner(3, 0).x, -10.f);
+        EXPECT_EQ(corner(4, 1).x, 730.f);
+        if (d == &dev) {
+            EXPECT_EQ(corner(1, 0).x, -100.f);
+            EXPECT_EQ(corner(2, 0).x, 800.f);
+            continue;
+        }
+        // Cut to x 0..300, y 1200..1280; u runs 0..1 over x -100..300, v 1..0 over y 1200..1300.
+        EXPECT_EQ(corner(1, 0).x, 0.f);
+        EXPECT_FLOAT_EQ(corner(1, 0).u, 0.25f);
+        EXPECT_EQ(corner(1, 5).x, 300.f);
+        EXPECT_EQ(corner(1, 5).y, 1280.f);
+        EXPECT_FLOAT_EQ(corner(1, 5).v, 0.2f);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(corner(2, k).x, 720.f) << "wholly outside: empty, on the screen's edge";
+            EXPECT_EQ(corner(2, k).y, 10.f);
+        }
+    }
+    r->setScreen(0, 0);
+}

@@ -131,9 +131,10 @@ GLRenderDevice::~GLRenderDevice() {
         if (p.id) glDeleteProgram(p.id);
     for (GLuint& b : ring_)
         if (b) glDeleteBuffers(1, &b);
-    for (GLuint* b : {&quadIbo_, &ibo_, &screenVbo_})
+    for (GLuint* b : {&quadIbo_, &ibo_, &screenVbo_, &copyVbo_})
         if (*b) glDeleteBuffers(1, b);
     if (white_) glDeleteTextures(1, &white_);
+    dropClipTarget();
 }
 
 bool GLRenderDevice::buildProgram(Program& p, const char* fragment, const char* vertex) {
@@ -180,6 +181,16 @@ bool GLRenderDevice::init() {
                               {designW_, designH_, 255, 255, 255, 255, 0, 0}};
     glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof screen, screen, GL_STATIC_DRAW);
+    const Vertex copy[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                            {designW_, 0, 255, 255, 255, 255, 1, 0},
+                            {0, designH_, 255, 255, 255, 255, 0, 1},
+                            {designW_, designH_, 255, 255, 255, 255, 1, 1}};
+    glGenBuffers(1, &copyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, copyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof copy, copy, GL_STATIC_DRAW);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    screenStencil_ = stencilBits > 0;
     for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
     Image w;
     w.width = w.height = 2;
@@ -191,6 +202,7 @@ bool GLRenderDevice::init() {
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
         if (renderer.find(soft) != std::string::npos) softwareRaster_ = true;
+    wholeQuadRuns_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -245,7 +257,56 @@ void GLRenderDevice::setViewport(int outW, int outH, Rect vp) {
     viewport_ = vp;
 }
 
-void GLRenderDevice::beginFrame(Color4F clear) {
+bool GLRenderDevice::clipTarget() {
+    if (clipFbo_ && clipW_ == outW_ && clipH_ == outH_) return true;
+    dropClipTarget();
+    if (clipTargetFailed_) return false;
+    clipW_ = outW_, clipH_ = outH_;
+    glGenTextures(1, &clipColour_);
+    glBindTexture(GL_TEXTURE_2D, clipColour_);
+    boundTexture_ = clipColour_;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, outW_, outH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Copied back pixel for pixel: nearest, so no texel blends with its neighbour.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &clipFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, clipFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, clipColour_, 0);
+    glGenRenderbuffers(1, &clipStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, clipStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, outW_, outH_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, clipStencil_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Drivers without a stencil-only buffer take depth and stencil packed together.
+        constexpr GLenum kDepth24Stencil8 = 0x88F0;
+        glRenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, outW_, outH_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, clipStencil_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, clipStencil_);
+    }
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        logError("GL: no off-screen target with a stencil: clipped pictures draw unclipped");
+        clipTargetFailed_ = true;
+        dropClipTarget();
+    }
+    return ok;
+}
+
+void GLRenderDevice::dropClipTarget() {
+    if (clipFbo_) glDeleteFramebuffers(1, &clipFbo_);
+    if (clipStencil_) glDeleteRenderbuffers(1, &clipStencil_);
+    if (clipColour_) {
+        if (boundTexture_ == clipColour_) boundTexture_ = 0xFFFFFFFF;
+        glDeleteTextures(1, &clipColour_);
+    }
+    clipFbo_ = clipStencil_ = clipColour_ = 0;
+    clipW_ = clipH_ = 0;
+}
+
+void GLRenderDevice::beginFrame(Color4F clear, bool clips) {
     stats_ = {};
     boundProgram_ = -1;
     boundTexture_ = 0xFFFFFFFF;
@@ -254,6 +315,10 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     boundFirst_ = -1;
     frameVertices_ = 0;
     stencilLevel_ = 0;
+    // A screen without a stencil (a software rasteriser fills one without it much faster) gets
+    // the frames that clip drawn off screen and copied over.
+    offscreen_ = clips && !screenStencil_ && clipTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? clipFbo_ : 0);
     // One clear of the whole surface with the scene's colour, then black letterbox bars. A
     // scissored clear of the design area instead would be a full-screen quad to a software
     // rasteriser: as much fill as a thousand sprites. The stencil is cleared only by a frame
@@ -267,7 +332,7 @@ void GLRenderDevice::beginFrame(Color4F clear) {
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glViewport(0, 0, outW_, outH_);
     glClear(GL_COLOR_BUFFER_BIT);
-    stencilClean_ = false; // undefined after a swap
+    stencilClean_ = false; // undefined after a swap, and the off-screen one is not cleared here
     const int bars[4][4] = {{0, 0, x0, outH_}, {x1, 0, outW_ - x1, outH_}, {0, 0, outW_, y0}, {0, y1, outW_, outH_ - y1}};
     bool scissored = false;
     for (const auto& b : bars) {
@@ -354,14 +419,21 @@ void GLRenderDevice::drawQuads(int firstVertex, int quadCount, const DrawState& 
     // wait for a flush: many small quads are drawn in chunks, each flushed, so that rasterising
     // one overlaps binning the next. Large quads keep the rasterisers busy anyway, and each flush
     // costs them another pass over the tiles.
-    const int chunk = softwareRaster_ && quadCount >= 2 * kFlushQuads && smallQuads(firstVertex, quadCount)
-                          ? kFlushQuads
-                          : quadCount;
-    for (int done = 0; done < quadCount; done += chunk) {
-        const int n = std::min(chunk, quadCount - done);
+    const bool flushChunks = softwareRaster_ && quadCount >= 2 * kFlushQuads && smallQuads(firstVertex, quadCount);
+    // Mesa's software drivers split a longer index run at a multiple of three, parting quads'
+    // triangle pairs, and fill two triangles as one rectangle only in a run of whole quads.
+    const int run = wholeQuadRuns_ ? kWholeQuadRun : quadCount;
+    int sinceFlush = 0;
+    for (int done = 0; done < quadCount;) {
+        const int n = std::min(run, quadCount - done);
         bindVertices(frameVbo_, firstVertex + done * 4);
         glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
-        if (chunk < quadCount) glFlush();
+        done += n;
+        sinceFlush += n;
+        if (flushChunks && sinceFlush >= kFlushQuads && done < quadCount) {
+            glFlush();
+            sinceFlush = 0;
+        }
     }
     ++stats_.drawCalls; // the renderer's batch, however the driver was fed it
     stats_.vertices += quadCount * 4;
@@ -456,7 +528,25 @@ void GLRenderDevice::stencil(StencilOp op, int level, bool inverted) {
     }
 }
 
-void GLRenderDevice::endFrame() { glFlush(); }
+void GLRenderDevice::endFrame() {
+    if (offscreen_) {
+        offscreen_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport(0, 0, outW_, outH_);
+        const bool saved = writingMask_;
+        writingMask_ = false;
+        apply(DrawState{clipColour_, BlendFunc::alpha(), ShaderKind::Normal, 0});
+        bindVertices(copyVbo_, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        writingMask_ = saved;
+        glEnable(GL_BLEND);
+    }
+    glFlush();
+}
 
 bool GLRenderDevice::readPixels(Image& out) {
     out.width = outW_;

@@ -1,7 +1,8 @@
 #pragma once
 // Draws through OpenGL ES 2 (WebGL 1 compatible): the frame's vertices in one upload to a ring
-// of vertex buffers, a fixed index buffer of the quad pattern, three small programs (plain, grey,
-// alpha-tested for stencil masks).
+// of vertex buffers, a fixed index buffer of the quad pattern, five small programs (plain, grey,
+// alpha-tested for stencil masks, flash, mixed). A screen without a stencil gets the frames that
+// clip drawn off screen with one and copied over.
 #include "engine/RenderDevice.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
     void destroyTexture(uint32_t handle) override;
     void updateTexture(uint32_t handle, int x, int y, const Image& img) override;
     void setTextureFilter(uint32_t handle, bool linear) override;
-    void beginFrame(Color4F clear) override;
+    void beginFrame(Color4F clear, bool clips) override;
     void setFrameVertices(const Vertex* verts, int count) override;
     void drawQuads(int firstVertex, int quadCount, const DrawState& state) override;
     void drawTriangles(int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
@@ -41,6 +42,10 @@ private:
     /// Points the vertex attributes at `firstVertex` of buffer `vbo`.
     void bindVertices(uint32_t vbo, int firstVertex);
     void fullScreenQuad();
+    /// The off-screen colour and stencil a clipping frame draws to when the screen has no
+    /// stencil, made (or remade at a new size) on first need; false where the driver has none.
+    bool clipTarget();
+    void dropClipTarget();
     /// Whether the quads from `firstVertex` cover a few pixels each (see drawQuads).
     bool smallQuads(int firstVertex, int quadCount) const;
 
@@ -51,6 +56,8 @@ private:
     // what counts as small: the mean quad area in pixels (a 16 x 16 sprite).
     static constexpr int kFlushQuads = 2048;
     static constexpr int kSmallQuadPixels = 256;
+    // The longest run of whole quads Mesa's draw module passes on unsplit (1,023 indices).
+    static constexpr int kWholeQuadRun = 170;
 
     float designW_, designH_;
     int outW_ = 1, outH_ = 1;
@@ -62,6 +69,13 @@ private:
     int frameVertices_ = 0;
     const Vertex* frameVerts_ = nullptr; // this frame's vertices as handed over (valid until endFrame)
     bool softwareRaster_ = false;        // Mesa's llvmpipe and its kin
+    bool wholeQuadRuns_ = false;         // a Mesa driver: quads go in runs of kWholeQuadRun
+    bool screenStencil_ = true;          // the screen's framebuffer has a stencil
+    bool offscreen_ = false;             // this frame draws to clipFbo_
+    bool clipTargetFailed_ = false;
+    uint32_t clipFbo_ = 0, clipColour_ = 0, clipStencil_ = 0;
+    int clipW_ = 0, clipH_ = 0;
+    uint32_t copyVbo_ = 0; // the full-screen quad that copies clipColour_ to the screen
     uint32_t quadIbo_ = 0;   // quad pattern, uploaded once
     uint32_t ibo_ = 0;       // indices of mixed batches
     uint32_t screenVbo_ = 0; // the full-screen quad of stencil pops

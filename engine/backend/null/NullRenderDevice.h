@@ -13,7 +13,7 @@ public:
     void destroyTexture(uint32_t) override { --liveTextures_; }
     void updateTexture(uint32_t, int, int, const Image&) override {}
     void setTextureFilter(uint32_t, bool) override {}
-    void beginFrame(Color4F) override {
+    void beginFrame(Color4F, bool) override {
         stats_ = {};
         lastTexture_ = 0xFFFFFFFF;
     }

@@ -42,6 +42,9 @@ struct PlatformConfig {
     std::string gamepadMappingsFile;
     /// The window's icon, an asset name (PNG).
     std::string iconFile;
+    /// Asks for a stencil on the screen itself. Without one (the default on the desktop, where a
+    /// software rasteriser fills much faster) frames that clip are drawn off screen and copied.
+    bool screenStencil = false;
 };
 
 struct PlatformCallbacks {

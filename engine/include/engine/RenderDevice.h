@@ -78,8 +78,9 @@ public:
     virtual void updateTexture(uint32_t handle, int x, int y, const Image& img) = 0;
     virtual void setTextureFilter(uint32_t handle, bool linear) = 0;
 
-    /// Starts a frame: clears to `clear` and the stencil to 0.
-    virtual void beginFrame(Color4F clear) = 0;
+    /// Starts a frame: clears to `clear` and the stencil to 0. `clips`: the frame has stencil
+    /// steps (a device whose screen has no stencil draws such a frame where it has one).
+    virtual void beginFrame(Color4F clear, bool clips) = 0;
     /// Hands over the frame's vertices, once per frame before its draw calls; the draws below
     /// name ranges of them. `verts` stays valid until endFrame.
     virtual void setFrameVertices(const Vertex* verts, int count) = 0;

@@ -51,6 +51,13 @@ public:
     /// Drops what was queued without drawing (headless null runs).
     void discard();
 
+    /// The visible area, design points from (0, 0) to (`w`, `h`): at flush, upright quads that
+    /// cross its edge are cut to it and those wholly outside left empty, so a software
+    /// rasteriser never clips them (0 x 0, the default: drawn as queued).
+    void setScreen(float w, float h) { screenW_ = w, screenH_ = h; }
+    /// Whether the queue has stencil steps.
+    bool clips() const;
+
     /// Pieces queued so far; neighbours of the same depth and look are one piece.
     int queuedCommands() const { return int(cmds_.size()); }
     /// Draw calls of the last flush.
@@ -158,6 +165,9 @@ private:
     std::vector<Quad> clipped_;
     /// Cuts `count` quads to the clip into clipped_; false when one cannot be cut.
     bool cutQuads(const Quad* quads, int count);
+    float screenW_ = 0, screenH_ = 0;
+    /// Cuts the queued quads to the screen in place (see setScreen).
+    void cutToScreen();
 };
 
 } // namespace eng
