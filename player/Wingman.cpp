@@ -206,7 +206,10 @@ void Wingman::drawStencil(float height) {
     m_beamStencil->clear();
     const Vec2 v[4] = {Vec2(-kBeamWidth / 2, 0), Vec2(kBeamWidth / 2, 0), Vec2(kBeamWidth / 2, height),
                        Vec2(-kBeamWidth / 2, height)};
-    m_beamStencil->drawPolygon(v, 4, kWhite, 1, kWhite);
+    m_beamStencil->drawSolidPoly(v, 4, kWhite);
+    // An upright rectangle: the beam's sprites are cut to it rather than clipped by a stencil,
+    // which would break the battle's batches (and send the frame off a screen without one).
+    if (m_beamClip) m_beamClip->setStencilRect(Rect(-kBeamWidth / 2, 0, kBeamWidth, height));
 }
 
 void Wingman::shootLaser() {
@@ -214,6 +217,7 @@ void Wingman::shootLaser() {
     m_beamStencil = DrawNode::create();
     drawStencil(kBeamFullHeight);
     m_beamClip = ClippingNode::create(m_beamStencil);
+    m_beamClip->setStencilRect(Rect(-kBeamWidth / 2, 0, kBeamWidth, kBeamFullHeight));
     m_beamClip->setContentSize(Size(kBeamWidth, kBeamFullHeight));
     m_beamClip->setAnchorPoint(Vec2(0.5f, 0));
     m_beamClip->setPosition(kBeamBase, kBeamBase);

@@ -63,6 +63,8 @@ void ClippingNode::visit(const Affine& parentTransform, bool parentDirty) {
         if (inverted_) Node::visit(parentTransform, parentDirty);
         return;
     }
+    // An empty rectangle lets nothing through.
+    if (hasStencilRect_ && !inverted_ && !(stencilRect_.size.width > 0 && stencilRect_.size.height > 0)) return;
     Affine world = drawnTransform(parentTransform);
     Renderer* r = Renderer::getInstance();
     if (hasStencilRect_ && !inverted_ && world.b == 0 && world.c == 0) {

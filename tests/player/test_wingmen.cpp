@@ -7,6 +7,7 @@
 #include "engine/Event.h"
 #include "engine/DrawNode.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "gamedata/TecDataManager.h"
@@ -224,6 +225,12 @@ TEST_F(WingmanTest, ABeamWithNothingInFrontReachesTheTopAndStopsAtTheFirstEnemy)
     EXPECT_FLOAT_EQ(left->getBeamHitSprite()->getPositionY(), left->getBeamLength());
     EXPECT_TRUE(left->getBeamStencil()->containsPoint(Vec2(0, left->getBeamLength() - 5)));
     EXPECT_FALSE(left->getBeamStencil()->containsPoint(Vec2(0, left->getBeamLength() + 5)));
+    // An upright rectangle: the beam's sprites are cut to it, with no stencil in the frame.
+    Renderer* r = Renderer::getInstance();
+    left->getBeamClip()->visit(Affine{}, false);
+    EXPECT_GT(r->queuedCommands(), 0);
+    EXPECT_FALSE(r->clips());
+    r->discard();
 
     left->disActiveWingman();
     EXPECT_FALSE(left->isBeamOn());
