@@ -542,6 +542,8 @@ void GLRenderDevice::endFrame() {
         bindVertices(copyVbo_, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls; // the copy is drawn and bound like any other
+        stats_.vertices += 4;
         writingMask_ = saved;
         glEnable(GL_BLEND);
     }
