@@ -432,8 +432,8 @@ int main(int argc, char** argv) {
     }
     if (RenderDevice* dev = currentDevice()) {
         const DeviceStats& st = dev->stats();
-        std::printf("last frame: %d draw calls, %d texture binds, %d vertices (%s device)\n", st.drawCalls,
-                    st.textureBinds, st.vertices, dev->name());
+        std::printf("last frame: %d draw calls, %d texture binds of %d textures, %d vertices (%s device)\n",
+                    st.drawCalls, st.textureBinds, st.textures, st.vertices, dev->name());
     }
     if (!opt.screenshot.empty()) {
         Image img;

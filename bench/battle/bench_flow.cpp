@@ -187,7 +187,7 @@ BENCHMARK(BM_WholeLevel)->Arg(1)->Arg(13)->Arg(25)->Unit(benchmark::kMillisecond
 // Every story level played through, frame by frame: the frame with the most draw calls and the
 // one with the most texture binds (the null device counts what GL would be asked to do).
 void BM_BusiestDrawing(benchmark::State& state) {
-    int drawCalls = 0, binds = 0, drawLevel = 0, bindLevel = 0;
+    int drawCalls = 0, binds = 0, textures = 0, drawLevel = 0, bindLevel = 0;
     double vertices = 0;
     for (auto _ : state) {
         for (int level = 1; level <= 25; ++level) {
@@ -203,6 +203,7 @@ void BM_BusiestDrawing(benchmark::State& state) {
                     binds = st.textureBinds;
                     bindLevel = level;
                 }
+                textures = std::max(textures, st.textures);
             }
         }
     }
@@ -211,6 +212,7 @@ void BM_BusiestDrawing(benchmark::State& state) {
     state.counters["its_vertices"] = vertices;
     state.counters["max_texture_binds"] = binds;
     state.counters["binds_level"] = bindLevel;
+    state.counters["max_textures"] = textures;
 }
 BENCHMARK(BM_BusiestDrawing)->Iterations(1)->Unit(benchmark::kMillisecond);
 

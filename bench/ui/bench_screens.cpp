@@ -3,7 +3,8 @@
 // and a page turn, the difficulty picker, the garage, shops and pop-ups, the lottery spinning,
 // the achievements, the tutorial's overlays, and over a running battle the lifted-finger pause,
 // the revive offer and the result screens. For each it prints the most draw calls, texture
-// binds and vertices of one frame over the frames it watched, the CPU time of a frame (step,
+// binds (switches from one draw call's texture to the next), distinct textures and vertices of
+// one frame over the frames it watched, the CPU time of a frame (step,
 // queue, batch and, offscreen, GL with glFinish) and the texture memory alive.
 //
 // Run: ./bench_screens            (null device, then offscreen GL where there is a context)
@@ -172,7 +173,7 @@ private:
 
 struct Row {
     std::string screen;
-    int drawCalls = 0, binds = 0, vertices = 0;
+    int drawCalls = 0, binds = 0, textures = 0, vertices = 0;
     double msPerFrame = 0;
     double textureMB = 0;
 };
@@ -236,6 +237,7 @@ void watch(const std::string& screen, int frames, const std::function<void(int)>
         const DeviceStats& s = g_device->stats();
         r.drawCalls = std::max(r.drawCalls, s.drawCalls);
         r.binds = std::max(r.binds, s.textureBinds);
+        r.textures = std::max(r.textures, s.textures);
         r.vertices = std::max(r.vertices, s.vertices);
         if (g_traced && i == frames - 1 && !std::strcmp(std::getenv("SK_SCREENS_TRACE"), "draws")) traceDraws(screen);
     }
@@ -484,10 +486,11 @@ void walk(const char* device) {
     menus();
     battleScreens();
     std::printf("\n%s device: the busiest frame of each screen\n", device);
-    std::printf("%-48s %6s %6s %9s %10s %10s\n", "screen", "draws", "binds", "vertices", "ms/frame", "tex MB");
+    std::printf("%-48s %6s %6s %9s %9s %10s %10s\n", "screen", "draws", "binds", "textures", "vertices", "ms/frame",
+                "tex MB");
     for (const Row& r : g_rows)
-        std::printf("%-48s %6d %6d %9d %10.3f %10.1f\n", r.screen.c_str(), r.drawCalls, r.binds, r.vertices,
-                    r.msPerFrame, r.textureMB);
+        std::printf("%-48s %6d %6d %9d %9d %10.3f %10.1f\n", r.screen.c_str(), r.drawCalls, r.binds, r.textures,
+                    r.vertices, r.msPerFrame, r.textureMB);
     std::fflush(stdout);
 }
 

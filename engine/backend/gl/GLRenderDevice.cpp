@@ -307,7 +307,7 @@ void GLRenderDevice::dropClipTarget() {
 }
 
 void GLRenderDevice::beginFrame(Color4F clear, bool clips) {
-    stats_ = {};
+    resetStats();
     boundProgram_ = -1;
     boundTexture_ = 0xFFFFFFFF;
     boundBlend_ = {0, 0};
@@ -383,6 +383,7 @@ void GLRenderDevice::apply(const DrawState& st) {
     }
     if (prog == 2) glUniform1f(p.uThreshold, std::max(st.alphaThreshold, 0.0f));
     uint32_t tex = st.texture ? st.texture : white_;
+    noteTexture(tex);
     if (tex != boundTexture_) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);

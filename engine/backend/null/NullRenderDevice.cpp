@@ -13,6 +13,7 @@ void NullRenderDevice::count(int vertices, uint32_t texture) {
     ++stats_.drawCalls;
     stats_.vertices += vertices;
     if (texture != lastTexture_) ++stats_.textureBinds;
+    noteTexture(texture);
     lastTexture_ = texture;
 }
 

@@ -14,7 +14,7 @@ public:
     void updateTexture(uint32_t, int, int, const Image&) override {}
     void setTextureFilter(uint32_t, bool) override {}
     void beginFrame(Color4F, bool) override {
-        stats_ = {};
+        resetStats();
         lastTexture_ = 0xFFFFFFFF;
     }
     void setFrameVertices(const Vertex*, int) override {}

@@ -48,7 +48,8 @@ enum class StencilOp : uint8_t { BeginWrite, BeginTest, End };
 struct DeviceStats {
     int drawCalls = 0; ///< batches drawn (a device may feed its driver one in pieces)
     int vertices = 0;
-    int textureBinds = 0;
+    int textureBinds = 0; ///< texture switches between one draw call and the next
+    int textures = 0;     ///< distinct textures the frame's draw calls sample
 };
 
 /// What a draw call draws with.
@@ -104,7 +105,22 @@ public:
     DeviceStats& stats() { return stats_; }
 
 protected:
+    /// Clears the frame's counts.
+    void resetStats() {
+        stats_ = {};
+        frameTextures_.clear();
+    }
+    /// Counts `texture` among the frame's distinct textures (DeviceStats::textures).
+    void noteTexture(uint32_t texture) {
+        for (uint32_t t : frameTextures_)
+            if (t == texture) return;
+        frameTextures_.push_back(texture);
+        ++stats_.textures;
+    }
     DeviceStats stats_;
+
+private:
+    std::vector<uint32_t> frameTextures_; // a frame samples a handful: a list beats a set
 };
 
 /// The indices of kMaxBatchQuads quads (0 1 2 2 1 3, then the same 4 vertices on), built once.
