@@ -467,11 +467,11 @@ void GLRenderDevice::drawTriangles(int firstVertex, int vertexCount, const uint1
     stats_.vertices += vertexCount;
 }
 
-void GLRenderDevice::fullScreenQuad() {
+void GLRenderDevice::fullScreenQuad(uint32_t vbo, uint32_t texture) {
     bool saved = writingMask_;
     writingMask_ = false;
-    apply(DrawState{0, BlendFunc::alpha(), ShaderKind::Normal, 0});
-    bindVertices(screenVbo_, 0);
+    apply(DrawState{texture, BlendFunc::alpha(), ShaderKind::Normal, 0});
+    bindVertices(vbo, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
@@ -518,7 +518,7 @@ void GLRenderDevice::stencil(StencilOp op, int level, bool inverted) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glStencilFunc(GL_EQUAL, level, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-            fullScreenQuad();
+            fullScreenQuad(screenVbo_, 0);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glStencilMask(0);
             glStencilFunc(GL_EQUAL, level - 1, 0xFF);
@@ -537,15 +537,7 @@ void GLRenderDevice::endFrame() {
         glDisable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glViewport(0, 0, outW_, outH_);
-        const bool saved = writingMask_;
-        writingMask_ = false;
-        apply(DrawState{clipColour_, BlendFunc::alpha(), ShaderKind::Normal, 0});
-        bindVertices(copyVbo_, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.drawCalls; // the copy is drawn and bound like any other
-        stats_.vertices += 4;
-        writingMask_ = saved;
+        fullScreenQuad(copyVbo_, clipColour_); // counted as a draw call and a bind like any other
         glEnable(GL_BLEND);
     }
     glFlush();

@@ -41,7 +41,8 @@ private:
     void apply(const DrawState& state);
     /// Points the vertex attributes at `firstVertex` of buffer `vbo`.
     void bindVertices(uint32_t vbo, int firstVertex);
-    void fullScreenQuad();
+    /// Draws the full-screen quad of `vbo` with `texture` (0: white), plain, counted.
+    void fullScreenQuad(uint32_t vbo, uint32_t texture);
     /// The off-screen colour and stencil a clipping frame draws to when the screen has no
     /// stencil, made (or remade at a new size) on first need; false where the driver has none.
     bool clipTarget();
