@@ -423,7 +423,7 @@ void GLRenderDevice::drawQuads(int firstVertex, int quadCount, const DrawState& 
     const bool flushChunks = softwareRaster_ && quadCount >= 2 * kFlushQuads && smallQuads(firstVertex, quadCount);
     // Mesa's software drivers split a longer index run at a multiple of three, parting quads'
     // triangle pairs, and fill two triangles as one rectangle only in a run of whole quads.
-    const int run = wholeQuadRuns_ ? kWholeQuadRun : quadCount;
+    const int run = wholeQuadRuns_ ? kWholeQuadRun : flushChunks ? kFlushQuads : quadCount;
     int sinceFlush = 0;
     for (int done = 0; done < quadCount;) {
         const int n = std::min(run, quadCount - done);
