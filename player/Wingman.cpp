@@ -209,15 +209,14 @@ void Wingman::drawStencil(float height) {
     m_beamStencil->drawSolidPoly(v, 4, kWhite);
     // An upright rectangle: the beam's sprites are cut to it rather than clipped by a stencil,
     // which would break the battle's batches (and send the frame off a screen without one).
-    if (m_beamClip) m_beamClip->setStencilRect(Rect(-kBeamWidth / 2, 0, kBeamWidth, height));
+    m_beamClip->setStencilRect(Rect(-kBeamWidth / 2, 0, kBeamWidth, height));
 }
 
 void Wingman::shootLaser() {
     removeBeam();
     m_beamStencil = DrawNode::create();
-    drawStencil(kBeamFullHeight);
     m_beamClip = ClippingNode::create(m_beamStencil);
-    m_beamClip->setStencilRect(Rect(-kBeamWidth / 2, 0, kBeamWidth, kBeamFullHeight));
+    drawStencil(kBeamFullHeight);
     m_beamClip->setContentSize(Size(kBeamWidth, kBeamFullHeight));
     m_beamClip->setAnchorPoint(Vec2(0.5f, 0));
     m_beamClip->setPosition(kBeamBase, kBeamBase);

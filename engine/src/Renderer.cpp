@@ -304,21 +304,24 @@ void Renderer::flush(RenderDevice* dev) {
 // Plain colour (dims, solid quads) is drawn with the white texture; where the piece before or
 // after it in drawing order samples a texture with a white texel, the colour reads that texel
 // instead: the same pixels, and the two can share a draw call and a bind.
+const Texture2D* Renderer::whiteHost(const Cmd& c) {
+    return c.kind != Kind::Stencil && c.mixable && c.texKey && c.texKey->hasWhiteTexel() ? c.texKey : nullptr;
+}
+
+void Renderer::paintFrom(Cmd& c, const Texture2D* t, Vertex* verts) {
+    c.texKey = t;
+    c.state.texture = t->getHandle();
+    c.white = true;
+    for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();
+}
+
 void Renderer::paintWhite(Cmd* cmds, size_t count, Vertex* verts) {
-    auto host = [&](size_t k) -> const Texture2D* {
-        const Cmd& n = cmds[k];
-        return n.kind != Kind::Stencil && n.mixable && n.texKey && n.texKey->hasWhiteTexel() ? n.texKey : nullptr;
-    };
     for (size_t i = 0; i < count; ++i) {
         Cmd& c = cmds[i];
         if (c.kind == Kind::Stencil || c.texKey || c.state.texture || !c.mixable) continue;
-        const Texture2D* t = i > 0 ? host(i - 1) : nullptr;
-        if (!t && i + 1 < count) t = host(i + 1);
-        if (!t) continue;
-        c.texKey = t;
-        c.state.texture = t->getHandle();
-        c.white = true;
-        for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();
+        const Texture2D* t = i > 0 ? whiteHost(cmds[i - 1]) : nullptr;
+        if (!t && i + 1 < count) t = whiteHost(cmds[i + 1]);
+        if (t) paintFrom(c, t, verts);
     }
 }
 
@@ -327,14 +330,9 @@ void Renderer::paintWhite(Cmd* cmds, size_t count, Vertex* verts) {
 void Renderer::repaintWhite(Cmd* cmds, size_t count, Vertex* verts) {
     for (size_t i = 1; i < count; ++i) {
         Cmd& c = cmds[i];
-        const Cmd& before = cmds[i - 1];
-        if (!c.white || before.kind == Kind::Stencil || !before.mixable || before.texKey == c.texKey || !before.texKey ||
-            !before.texKey->hasWhiteTexel() || (i + 1 < count && cmds[i + 1].texKey == c.texKey))
-            continue;
-        const Texture2D* t = before.texKey;
-        c.texKey = t;
-        c.state.texture = t->getHandle();
-        for (Vertex *v = verts + c.firstVert, *end = v + c.vertCount; v < end; ++v) v->u = t->whiteU(), v->v = t->whiteV();
+        const Texture2D* t = whiteHost(cmds[i - 1]);
+        if (!c.white || !t || t == c.texKey || (i + 1 < count && cmds[i + 1].texKey == c.texKey)) continue;
+        paintFrom(c, t, verts);
     }
 }
 

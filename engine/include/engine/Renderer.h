@@ -121,6 +121,10 @@ private:
     bool regroup(const Cmd* cmds, size_t count, const Vertex* verts);
     /// Gives plain-colour pieces the texture of a drawing neighbour that has a white texel.
     static void paintWhite(Cmd* cmds, size_t count, Vertex* verts);
+    /// The texture with a white texel piece `c` draws from, if it may lend it to a neighbour.
+    static const Texture2D* whiteHost(const Cmd& c);
+    /// Draws plain-colour piece `c` from the white texel of `t`.
+    static void paintFrom(Cmd& c, const Texture2D* t, Vertex* verts);
     /// After regrouping: white read from the page of the batch before instead, where the piece
     /// would otherwise stand alone between two batches of other pages.
     static void repaintWhite(Cmd* cmds, size_t count, Vertex* verts);
